@@ -32,11 +32,18 @@ bool BasicInterpreter::nextLine() {
     return true;
 }
 
-std::string BasicInterpreter::where() const {
-    if (position_.line < 0 || static_cast<std::size_t>(position_.line) >= program_.lineCount()) {
-        return "";
+std::optional<std::size_t> BasicInterpreter::runningIndex() const {
+    if (!active_ || position_.line < 0 || static_cast<std::size_t>(position_.line) >= program_.lineCount()) {
+        return std::nullopt;
     }
-    return " in " + std::to_string(program_.numberAt(static_cast<std::size_t>(position_.line)));
+    return static_cast<std::size_t>(position_.line);
+}
+
+std::optional<int> BasicInterpreter::runningLine() const {
+    if (std::optional<std::size_t> index = runningIndex()) {
+        return program_.numberAt(*index);
+    }
+    return std::nullopt;
 }
 
 void BasicInterpreter::finish(BoardMicros now) {
@@ -44,18 +51,25 @@ void BasicInterpreter::finish(BoardMicros now) {
     timeline_.print(now, "OK");
 }
 
+void BasicInterpreter::report(const std::string& message, BoardMicros now) {
+    if (std::optional<std::size_t> index = runningIndex()) {
+        timeline_.print(now, message + " in " + std::to_string(program_.numberAt(*index)));
+        timeline_.print(now, program_.listingAt(*index));
+    } else {
+        timeline_.print(now, message);
+    }
+    timeline_.beep(now, kDefaultTone, kDefaultBeepFrames);
+}
+
 void BasicInterpreter::fail(const std::string& message, BoardMicros now) {
-    timeline_.print(now, message + where());
+    report(message, now);
     active_ = false;
 }
 
 void BasicInterpreter::breakIn(BoardMicros now) {
-    if (!active_) {
-        return;
+    if (active_) {
+        fail("Break", now);
     }
-    timeline_.print(now, "Break" + where());
-    timeline_.beep(now, kDefaultTone, kDefaultBeepFrames);
-    active_ = false;
 }
 
 BasicInterpreter::Outcome BasicInterpreter::runFrame(long frame, BoardMicros now) {
@@ -115,10 +129,8 @@ void BasicInterpreter::execute(BasicScanner& scanner, long frame, BoardMicros no
     if (scanner.keyword("LED")) {
         timeline_.setLed(now, scanner.expression() != 0);
     } else if (scanner.keyword("WAIT")) {
-        int frames = scanner.expression();
-        if (frames < 0) {
-            throw BasicError("Illegal argument");
-        }
+        int count = scanner.expression();
+        int frames = count >= 0 ? count : (-count + kScanLinesPerFrame - 1) / kScanLinesPerFrame;
         resumeFrame_ = frame + frames;
     } else if (scanner.keyword("OUT")) {
         output(scanner, now);
@@ -206,14 +218,16 @@ void BasicInterpreter::forLoop(BasicScanner& scanner) {
     }
     int limit = scanner.expression();
     int step = scanner.keyword("STEP") ? scanner.expression() : 1;
-    if (!scanner.atStatementEnd()) {
-        throw BasicError("Syntax error");
-    }
+    // The range is checked before anything after the limit: "TO 0.5" is an
+    // illegal argument, "TO 1.5" a syntax error at the leftover ".5".
     if (step == 0 || (step > 0 ? start > limit : start < limit)) {
         throw BasicError("Illegal argument");
     }
+    if (!scanner.atStatementEnd()) {
+        throw BasicError("Syntax error");
+    }
     if (loops_.size() >= kMaxLoopDepth) {
-        throw BasicError("Stack over");
+        throw BasicError("Stack overflow");
     }
     variables_[static_cast<std::size_t>(*index)] = static_cast<std::int16_t>(start);
     loops_.push_back({*index, limit, step, {position_.line, scanner.position()}});
@@ -228,16 +242,19 @@ void BasicInterpreter::next(BasicScanner& scanner) {
     if (loops_.empty()) {
         throw BasicError("Not match");
     }
+    // The counter is compared before it is stepped: a finished loop leaves it
+    // at the limit, and a limit of 32767 ends without wrapping. A loop inside
+    // that counts with the same variable moves it, so the outer one ends
+    // early or never.
     Loop& loop = loops_.back();
     auto& counter = variables_[static_cast<std::size_t>(loop.variable)];
-    int value = counter + loop.step;
-    counter = static_cast<std::int16_t>(value);
-    if (loop.step > 0 ? value <= loop.limit : value >= loop.limit) {
-        position_ = loop.body;
-        jumped_ = true;
-    } else {
+    if (loop.step > 0 ? counter >= loop.limit : counter <= loop.limit) {
         loops_.pop_back();
+        return;
     }
+    counter = static_cast<std::int16_t>(counter + loop.step);
+    position_ = loop.body;
+    jumped_ = true;
 }
 
 int BasicInterpreter::pin(BasicScanner& scanner) {
@@ -251,11 +268,14 @@ int BasicInterpreter::pin(BasicScanner& scanner) {
 void BasicInterpreter::output(BasicScanner& scanner, BoardMicros now) {
     int first = scanner.expression();
     if (!scanner.symbol(',')) {
-        // The mask drives every output directly, which ends any PWM.
+        // The mask sets every output that no PWM drives; a PWM keeps running.
+        int driven = 0;
         for (int p = 1; p <= Timeline::kPins; ++p) {
-            timeline_.setPwm(now, p, 0);
+            if (timeline_.pwm(p) != 0) {
+                driven |= 1 << (p - 1);
+            }
         }
-        timeline_.setOutputs(now, first);
+        timeline_.setOutputs(now, (first & ~driven) | (timeline_.outputs() & driven));
         return;
     }
     if (first < 1 || first > Timeline::kPins) {
@@ -336,7 +356,7 @@ void BasicInterpreter::save(BasicScanner& scanner, BoardMicros now) {
         throw BasicError("Illegal argument");
     }
     slots_[static_cast<std::size_t>(slot)] = program_;
-    timeline_.print(now, "Saved " + std::to_string(program_.sizeBytes()) + " byte");
+    timeline_.print(now, "Saved " + std::to_string(program_.sizeBytes()) + "byte");
 }
 
 void BasicInterpreter::load(BasicScanner& scanner, BoardMicros now) {
@@ -348,5 +368,5 @@ void BasicInterpreter::load(BasicScanner& scanner, BoardMicros now) {
         throw BasicError("File error");
     }
     program_ = *slots_[static_cast<std::size_t>(slot)];
-    timeline_.print(now, "Loaded " + std::to_string(program_.sizeBytes()) + " byte");
+    timeline_.print(now, "Loaded " + std::to_string(program_.sizeBytes()) + "byte");
 }

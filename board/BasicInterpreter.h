@@ -25,14 +25,24 @@ class BasicInterpreter {
     static constexpr int kStatementsPerFrame = 200;
     static constexpr std::size_t kMaxLoopDepth = 6;
     static constexpr int kSaveSlots = 4;
+    // A negative WAIT counts scan lines of the video signal, 262 to a frame
+    // (the model's reading of the waits seen on the board: WAIT 32820, which
+    // wraps to -32716, waits about 2 s, and WAIT 60000 about 0.37 s).
+    static constexpr int kScanLinesPerFrame = 262;
 
     BasicInterpreter(BasicProgram& program, Timeline& timeline);
 
     void startCommand(std::string line);
     Outcome runFrame(long frame, BoardMicros now);
     bool active() const { return active_; }
-    // Stops whatever runs, as ESC does: "Break" and a beep.
+    // Stops whatever runs, as ESC does: "Break" reported as an error is.
     void breakIn(BoardMicros now);
+    // Reports an error: the message, with " in N" and then line N as listed
+    // when a program line was running, and a beep of three frames.
+    void report(const std::string& message, BoardMicros now);
+    // The number of the program line being run; nullopt while idle or
+    // running a typed command.
+    std::optional<int> runningLine() const;
 
     int variable(char name) const { return variables_[static_cast<std::size_t>(name - 'A')]; }
 
@@ -52,7 +62,7 @@ class BasicInterpreter {
     bool nextLine();
     void finish(BoardMicros now);
     void fail(const std::string& message, BoardMicros now);
-    std::string where() const;
+    std::optional<std::size_t> runningIndex() const;
     void execute(BasicScanner& scanner, long frame, BoardMicros now);
     void jumpTo(std::optional<std::size_t> line);
     void goTo(BasicScanner& scanner);

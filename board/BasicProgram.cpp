@@ -5,15 +5,16 @@
 
 namespace {
 
-std::size_t lineBytes(const std::string& text) {
-    return 2 + 1 + text.size() + 1;
-}
-
 bool isLabelChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 }  // namespace
+
+std::size_t BasicProgram::lineBytes(std::string_view text) {
+    std::size_t bytes = 2 + 1 + text.size() + 1;
+    return bytes + bytes % 2;
+}
 
 bool BasicProgram::store(int number, std::string text) {
     auto place = std::lower_bound(lines_.begin(), lines_.end(), number,
@@ -84,8 +85,12 @@ std::size_t BasicProgram::sizeBytes() const {
 
 std::vector<std::string> BasicProgram::listing() const {
     std::vector<std::string> lines;
-    for (const auto& [number, text] : lines_) {
-        lines.push_back(std::to_string(number) + " " + text);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        lines.push_back(listingAt(i));
     }
     return lines;
+}
+
+std::string BasicProgram::listingAt(std::size_t index) const {
+    return std::to_string(lines_[index].first) + " " + lines_[index].second;
 }

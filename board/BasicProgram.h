@@ -27,9 +27,15 @@ class BasicProgram {
     std::optional<std::size_t> indexOf(int number) const;
     // The first line that starts with the label (without its "@").
     std::optional<std::size_t> indexOfLabel(std::string_view label) const;
-    // An estimate of the bytes the lines take: number, length, text, end mark.
+    // The bytes the lines take in program memory (and the size SAVE
+    // reports). The model's reading of the board: each line is a 2-byte
+    // number, a length byte, the text and an end mark, padded to an even
+    // length.
     std::size_t sizeBytes() const;
+    static std::size_t lineBytes(std::string_view text);
     std::vector<std::string> listing() const;
+    // One line as LIST shows it: "20 WAIT 60".
+    std::string listingAt(std::size_t index) const;
 
   private:
     std::vector<std::pair<int, std::string>> lines_;

@@ -223,6 +223,9 @@ int BasicScanner::primary() {
 }
 
 int BasicScanner::number() {
+    // Only the digits are read: a decimal point or an exponent after them is
+    // left over, which makes the statement a syntax error. A literal past the
+    // 16-bit range wraps around without a word (65537 is 1).
     bool hex = symbol('#');
     int base = hex ? 16 : 10;
     long value = 0;
@@ -230,10 +233,7 @@ int BasicScanner::number() {
     while (position_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[position_])) &&
            (hex || isDigit(text_[position_]))) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[position_++])));
-        value = value * base + (isDigit(c) ? c - '0' : c - 'A' + 10);
-        if (value > (hex ? 0xFFFF : 32767)) {
-            throw BasicError("Overflow");
-        }
+        value = (value * base + (isDigit(c) ? c - '0' : c - 'A' + 10)) & 0xFFFF;
     }
     if (position_ == start) {
         syntaxError();

@@ -32,3 +32,10 @@ void Board::advanceTo(BoardMicros time) {
     firmware_->advanceTo(time);
     now_ = time;
 }
+
+std::string Board::takeOutput() {
+    const std::string& sent = timeline_.text();
+    std::string fresh = sent.substr(outputTaken_);
+    outputTaken_ = sent.size();
+    return fresh;
+}

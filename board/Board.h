@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "board/BoardTarget.h"
@@ -29,10 +31,17 @@ class Board {
     // Received bytes lost because the board's buffer was full.
     std::size_t lostBytes() const { return firmware_->lostBytes(); }
     const Firmware& firmware() const { return *firmware_; }
+    // The BASIC line number the jam board is running now (nullopt when it is
+    // idle or runs a typed command); on latte the line of the running file.
+    std::optional<int> runningLine() const { return firmware_->runningLine(); }
+    // What the board has sent back on the serial line since the last call:
+    // its answers only, each line ended with CR LF (see Timeline).
+    std::string takeOutput();
 
   private:
     BoardTarget target_;
     Timeline timeline_;
     std::unique_ptr<Firmware> firmware_;
     BoardMicros now_ = 0;
+    std::size_t outputTaken_ = 0;
 };

@@ -22,29 +22,36 @@ void BoardRunner::run(std::optional<double> limitSeconds, const std::atomic<bool
         BoardMicros now = elapsed();
         if (limit >= 0 && now >= limit) {
             board_.advanceTo(limit);
-            report();
+            report(true);
             return;
         }
         board_.advanceTo(now);
-        report();
+        report(false);
         std::string bytes = pty_.read(kPollInterval);
         if (!bytes.empty()) {
             board_.advanceTo(elapsed());
             board_.receive(bytes);
-            report();
+            report(false);
         }
     }
+    report(true);
 }
 
-void BoardRunner::report() {
+void BoardRunner::report(bool final) {
     const auto& events = board_.timeline().events();
     for (; reportedEvents_ < events.size(); ++reportedEvents_) {
-        out_ << events[reportedEvents_].describe() << '\n';
+        const BoardEvent& event = events[reportedEvents_];
+        // A tone that still sounds may yet grow longer: it waits, with what
+        // came after it, until its length is known.
+        if (!final && event.kind == BoardEventKind::beep &&
+            event.at + framesToMicros(event.length) >= board_.now()) {
+            break;
+        }
+        out_ << event.describe() << '\n';
     }
     out_.flush();
-    const std::string& text = board_.timeline().text();
-    if (sentText_ < text.size()) {
-        pty_.write(std::string_view(text).substr(sentText_));
-        sentText_ = text.size();
+    // The board's answers go back on the port; what was typed is not echoed.
+    if (std::string sent = board_.takeOutput(); !sent.empty()) {
+        pty_.write(sent);
     }
 }

@@ -10,7 +10,9 @@
 
 // Runs a board in real time on a pseudo-terminal: received bytes reach the
 // board at the moment they arrive, the board's clock follows the wall
-// clock, and every timeline event is written out as it happens.
+// clock, and every timeline event is written out as it happens (a tone once
+// it has ended, since a beep right after it would lengthen it). What the
+// board prints is written back on the pseudo-terminal.
 class BoardRunner {
   public:
     BoardRunner(Board& board, BoardPty& pty, std::ostream& out);
@@ -19,11 +21,12 @@ class BoardRunner {
     void run(std::optional<double> limitSeconds, const std::atomic<bool>& stop);
 
   private:
-    void report();
+    // Logs the events that are settled (all of them when final) and sends
+    // the board's new answers.
+    void report(bool final);
 
     Board& board_;
     BoardPty& pty_;
     std::ostream& out_;
     std::size_t reportedEvents_ = 0;
-    std::size_t sentText_ = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "board/BoardTime.h"
 
@@ -15,4 +16,7 @@ class Firmware {
     virtual void advanceTo(BoardMicros time) = 0;
     // Received characters that the board dropped because its buffer was full.
     virtual std::size_t lostBytes() const = 0;
+    // The line of the program being run now; nullopt when nothing runs or
+    // the firmware cannot say.
+    virtual std::optional<int> runningLine() const = 0;
 };

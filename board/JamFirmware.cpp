@@ -9,7 +9,7 @@ constexpr unsigned char kEscape = 0x1B;
 JamFirmware::JamFirmware(Timeline& timeline) : timeline_(timeline), interpreter_(program_, timeline) {}
 
 BoardMicros JamFirmware::frameTime(long frame) {
-    return static_cast<BoardMicros>(frame) * kMicrosPerSecond / kFramesPerSecond;
+    return framesToMicros(frame);
 }
 
 void JamFirmware::receive(unsigned char byte, BoardMicros) {
@@ -54,19 +54,9 @@ void JamFirmware::runFrame(long frame) {
 }
 
 void JamFirmware::takeKey(unsigned char key, long, BoardMicros now) {
-    switch (editor_.key(key)) {
-        case LineEditor::Effect::typed:
-            timeline_.echo(std::string(1, static_cast<char>(key)));
-            break;
-        case LineEditor::Effect::erased:
-            timeline_.echo("\b");
-            break;
-        case LineEditor::Effect::entered:
-            timeline_.echo("\r\n");
-            enterLine(editor_.takeLine(), now);
-            break;
-        case LineEditor::Effect::ignored:
-            break;
+    // The typing shows on the board's screen only: nothing goes back on the line.
+    if (editor_.key(key) == LineEditor::Effect::entered) {
+        enterLine(editor_.takeLine(), now);
     }
 }
 
@@ -84,8 +74,7 @@ void JamFirmware::enterLine(const std::string& line, BoardMicros now) {
     while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) {
         number = number * 10 + (line[end++] - '0');
         if (number > BasicProgram::kMaxLineNumber) {
-            timeline_.print(now, "Line error");
-            keys_.clear();
+            refuseLine("Line error", now);
             return;
         }
     }
@@ -98,7 +87,11 @@ void JamFirmware::enterLine(const std::string& line, BoardMicros now) {
         text.clear();
     }
     if (number == 0 || !program_.store(static_cast<int>(number), text)) {
-        timeline_.print(now, number == 0 ? "Line error" : "Out of memory");
-        keys_.clear();
+        refuseLine(number == 0 ? "Line error" : "Out of memory", now);
     }
+}
+
+void JamFirmware::refuseLine(const std::string& message, BoardMicros now) {
+    interpreter_.report(message, now);
+    keys_.clear();
 }

@@ -29,11 +29,13 @@ bool isNamePart(char c) {
 std::vector<LatteToken> LatteLexer::tokenize(std::string_view text) {
     std::vector<LatteToken> tokens;
     bool newline = false;
+    int line = 1;
     std::size_t i = 0;
     while (i < text.size()) {
         char c = text[i];
         if (c == '\n' || c == '\r') {
             newline = true;
+            line += c == '\n' ? 1 : 0;
             ++i;
             continue;
         }
@@ -49,6 +51,7 @@ std::vector<LatteToken> LatteLexer::tokenize(std::string_view text) {
         }
         LatteToken token;
         token.afterNewline = std::exchange(newline, false);
+        token.line = line;
         if (std::isdigit(static_cast<unsigned char>(c)) ||
             (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
             std::string digits(text.substr(i));
@@ -87,6 +90,7 @@ std::vector<LatteToken> LatteLexer::tokenize(std::string_view text) {
     }
     LatteToken end;
     end.afterNewline = newline;
+    end.line = line;
     tokens.push_back(end);
     return tokens;
 }

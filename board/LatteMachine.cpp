@@ -70,6 +70,7 @@ double arithmetic(const std::string& op, double a, double b) {
 void LatteMachine::start(LatteCode code) {
     code_ = std::move(code);
     next_ = 0;
+    line_ = 0;
     running_ = true;
     exitRequested_ = false;
 }
@@ -87,6 +88,13 @@ double& LatteMachine::variableRef(const std::string& name) {
     return found->second;
 }
 
+std::optional<int> LatteMachine::runningLine() const {
+    if (!running_ || line_ <= 0) {
+        return std::nullopt;
+    }
+    return line_;
+}
+
 LatteMachine::Outcome LatteMachine::runSlice(BoardMicros now) {
     try {
         for (int steps = 0; steps < kStepsPerSlice; ++steps) {
@@ -95,6 +103,7 @@ LatteMachine::Outcome LatteMachine::runSlice(BoardMicros now) {
                 return Outcome::finished;
             }
             const LatteOp& op = code_[next_++];
+            line_ = op.line;
             sleepMicros_ = -1;
             switch (op.kind) {
                 case LatteOp::Kind::evaluate:

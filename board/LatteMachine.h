@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "board/BoardTime.h"
@@ -29,6 +30,9 @@ class LatteMachine {
     Outcome runSlice(BoardMicros now);
     BoardMicros sleepMicros() const { return sleepMicros_; }
     double variable(const std::string& name) const;
+    // The line of the running code that the last step came from (1 is the
+    // first line); nullopt when nothing runs.
+    std::optional<int> runningLine() const;
 
   private:
     double evaluate(const LatteExpr& expr, BoardMicros now);
@@ -40,6 +44,7 @@ class LatteMachine {
     KeyBuffer& input_;
     LatteCode code_;
     std::size_t next_ = 0;
+    int line_ = 0;
     std::map<std::string, double> variables_;
     bool running_ = false;
     bool exitRequested_ = false;

@@ -13,6 +13,8 @@ struct LatteOp {
     Kind kind = Kind::evaluate;
     LatteExpr expr;
     std::size_t target = 0;
+    // The line of the source text the step was written on (1 is the first).
+    int line = 0;
 };
 
 using LatteCode = std::vector<LatteOp>;

@@ -66,6 +66,19 @@ void LatteParser::unexpected() const {
 }
 
 void LatteParser::statement(LatteCode& code) {
+    const int line = peek().line;
+    const std::size_t first = code.size();
+    statementBody(code);
+    // Steps not claimed by a statement inside this one (a loop's test and
+    // its jump back) belong to this statement's first line.
+    for (std::size_t i = first; i < code.size(); ++i) {
+        if (code[i].line == 0) {
+            code[i].line = line;
+        }
+    }
+}
+
+void LatteParser::statementBody(LatteCode& code) {
     const LatteToken& token = peek();
     if (accept(";")) {
         return;

@@ -19,6 +19,7 @@ class LatteParser {
     explicit LatteParser(std::vector<LatteToken> tokens) : tokens_(std::move(tokens)) {}
 
     void statement(LatteCode& code);
+    void statementBody(LatteCode& code);
     void declaration(LatteCode& code);
     void whileLoop(LatteCode& code);
     void ifElse(LatteCode& code);

@@ -5,13 +5,11 @@
 namespace {
 constexpr unsigned char kBackspace = 0x08;
 constexpr unsigned char kDelete = 0x7F;
-constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 }  // namespace
 
 LineEditor::Effect LineEditor::key(unsigned char key) {
-    bool afterCr = std::exchange(afterCr_, key == kCr);
-    if (key == kCr || (key == kLf && !afterCr)) {
+    if (key == kLf) {
         entered_ = std::exchange(line_, std::string());
         return Effect::entered;
     }
@@ -22,6 +20,8 @@ LineEditor::Effect LineEditor::key(unsigned char key) {
         line_.pop_back();
         return Effect::erased;
     }
+    // CR and the other control bytes draw nothing; characters past the
+    // longest line are dropped.
     if (key < 0x20 || line_.size() >= maxLength_) {
         return Effect::ignored;
     }
@@ -36,5 +36,4 @@ std::string LineEditor::takeLine() {
 void LineEditor::clear() {
     line_.clear();
     entered_.clear();
-    afterCr_ = false;
 }

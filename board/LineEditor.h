@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-// Collects typed characters into the line that Enter executes. Enter is CR or
-// LF; an LF right after a CR belongs to the same Enter and does nothing, so
-// CR LF, CR alone and LF alone each end exactly one line.
+// Collects typed characters into the line that Enter executes. Enter is LF
+// alone: CR is ignored, so CR LF runs the line once and a line ending in CR
+// alone is never run (its characters stay on the line being typed).
 class LineEditor {
   public:
     enum class Effect { ignored, typed, erased, entered };
@@ -23,5 +23,4 @@ class LineEditor {
     std::size_t maxLength_;
     std::string line_;
     std::string entered_;
-    bool afterCr_ = false;
 };

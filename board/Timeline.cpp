@@ -36,7 +36,38 @@ void Timeline::setPwm(BoardMicros at, int pin, int widthMicros) {
     add({.at = at, .kind = BoardEventKind::pwm, .pin = pin, .value = widthMicros});
 }
 
+BoardMicros Timeline::toneEnd() const {
+    if (lastBeep_ >= events_.size()) {
+        return 0;
+    }
+    // Rounded up, so that a beep on the frame where the last one ends
+    // joins it.
+    const BoardEvent& last = events_[lastBeep_];
+    return last.at + (last.length * kMicrosPerSecond + kFramesPerSecond - 1) / kFramesPerSecond;
+}
+
 void Timeline::beep(BoardMicros at, int tone, int frames) {
+    frames = std::max(frames, 0);
+    if (lastBeep_ < events_.size()) {
+        BoardEvent& last = events_[lastBeep_];
+        const BoardMicros end = toneEnd();
+        // Whole frames from the tone's start, rounded up for an end between
+        // frames, with a microsecond of slack for frame times rounded down.
+        auto framesUntil = [&last](BoardMicros until) {
+            BoardMicros span = until - last.at - 1;
+            return span <= 0 ? 0
+                             : static_cast<int>((span * kFramesPerSecond + kMicrosPerSecond - 1) /
+                                                kMicrosPerSecond);
+        };
+        if (last.value == tone && at <= end) {
+            last.length = std::max(last.length, framesUntil(at + framesToMicros(frames)));
+            return;
+        }
+        if (at < end) {
+            last.length = framesUntil(at);
+        }
+    }
+    lastBeep_ = events_.size();
     add({.at = at, .kind = BoardEventKind::beep, .value = tone, .length = frames});
 }
 
@@ -44,10 +75,6 @@ void Timeline::print(BoardMicros at, std::string line) {
     text_ += line;
     text_ += "\r\n";
     add({.at = at, .kind = BoardEventKind::print, .text = std::move(line)});
-}
-
-void Timeline::echo(std::string_view bytes) {
-    text_ += bytes;
 }
 
 std::vector<BoardEvent> Timeline::eventsOf(BoardEventKind kind) const {

@@ -10,7 +10,13 @@
 
 // What the board did, in order, and everything it sent back on the serial
 // line. The LED, outputs and PWM are recorded when they change, so the
-// timeline reads like what a person watching the board would see.
+// timeline reads like what a person watching the board would see; a beep
+// started while the last one still sounds makes one tone with it, as the
+// board's one sound channel plays it.
+//
+// What the board sends back is only what it prints, each line ended with
+// CR LF (the model's choice of line ending); typed characters are not sent
+// back.
 class Timeline {
   public:
     static constexpr int kPins = 6;
@@ -19,11 +25,11 @@ class Timeline {
     void setOutputs(BoardMicros at, int mask);
     void setOutput(BoardMicros at, int pin, bool on);
     void setPwm(BoardMicros at, int pin, int widthMicros);
+    // A tone of the given length in video frames. The same tone again before
+    // the last one ends lengthens that one; another tone cuts it short.
     void beep(BoardMicros at, int tone, int frames);
     // An answer line: recorded as an event and sent on the line.
     void print(BoardMicros at, std::string line);
-    // Bytes sent on the line that are not answers (the echo of typing).
-    void echo(std::string_view bytes);
 
     const std::vector<BoardEvent>& events() const { return events_; }
     std::vector<BoardEvent> eventsOf(BoardEventKind kind) const;
@@ -31,6 +37,8 @@ class Timeline {
     bool printed(std::string_view line) const;
     // Everything sent back on the serial line so far.
     const std::string& text() const { return text_; }
+    // When the last tone ends (0: none yet).
+    BoardMicros toneEnd() const;
 
     bool led() const { return led_; }
     int outputs() const { return outputs_; }
@@ -48,4 +56,6 @@ class Timeline {
     bool led_ = false;
     int outputs_ = 0;
     std::array<int, kPins + 1> pwm_{};
+    // Index of the last beep event, if any.
+    std::size_t lastBeep_ = static_cast<std::size_t>(-1);
 };

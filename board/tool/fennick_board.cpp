@@ -1,5 +1,6 @@
 // fennick-board: a virtual board on a pseudo-terminal. Prints the port path
-// on its first line, then what the board does as it happens.
+// on its first line, then what the board does as it happens; the board's
+// answers go back on the port.
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -25,7 +26,9 @@ int usage(std::ostream& out, int status) {
     out << "usage: fennick-board [--target jam|latte] [--seconds N]\n"
            "  Runs a virtual board on a pseudo-terminal. The first line printed is the\n"
            "  port path to open; each later line is one thing the board did, with the\n"
-           "  time in seconds since start, such as \"12.345 LED on\".\n"
+           "  time in seconds since start, such as \"12.345 LED on\". What the board\n"
+           "  prints (\"OK\", errors, PRINT output) is sent back on the port, each line\n"
+           "  ended with CR LF; typed characters are not echoed.\n"
            "  --target   the board's firmware (default jam)\n"
            "  --seconds  exit after this many seconds (default: run until interrupted)\n";
     return status;

@@ -141,6 +141,29 @@ std::string typeWithPauses(int port, const std::string& bytes, std::chrono::mill
     return answer;
 }
 
+// Reads the port until the text ends with the ending or the deadline passes.
+std::string readUntilEnding(int port, std::string text, const std::string& ending,
+                            Clock::time_point deadline) {
+    auto ended = [&] {
+        return text.size() >= ending.size() &&
+               text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    while (!ended()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd readable{port, POLLIN, 0};
+        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) {
+            break;
+        }
+        char chunk[128];
+        ssize_t count = ::read(port, chunk, sizeof chunk);
+        if (count <= 0) {
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
 TEST(FennickBoardCommand, RunsTheBoardOnAPseudoTerminal) {
     BoardProcess board({"--target", "jam", "--seconds", "2"});
     ASSERT_TRUE(board.started());
@@ -155,8 +178,10 @@ TEST(FennickBoardCommand, RunsTheBoardOnAPseudoTerminal) {
     cfmakeraw(&settings);
     tcsetattr(port, TCSANOW, &settings);
 
-    std::string echoed = typeWithPauses(port, "LED 1\r\nBEEP 20\r\nLDE 0\r\n", std::chrono::milliseconds(20));
+    std::string answers =
+        typeWithPauses(port, "LED 1\r\nBEEP 20\r\nLDE 0\r\n", std::chrono::milliseconds(20));
     std::vector<std::string> lines = board.linesUntil("prints Syntax error", deadline);
+    answers = readUntilEnding(port, answers, "Syntax error\r\n", deadline);
     ::close(port);
 
     std::vector<std::string> events;
@@ -174,8 +199,8 @@ TEST(FennickBoardCommand, RunsTheBoardOnAPseudoTerminal) {
     // 23 bytes 20 ms apart take 0.46 s to type: the board's clock follows the
     // wall clock, so the last answer cannot be stamped earlier.
     EXPECT_GT(last, 0.4);
-    // The board echoes what it took and sends its answers back on the port.
-    EXPECT_EQ(echoed.substr(0, 11), "LED 1\r\nOK\r\n");
+    // The board sends its answers back on the port, and nothing of the typing.
+    EXPECT_EQ(answers, "OK\r\nOK\r\nSyntax error\r\n");
     EXPECT_EQ(board.exitStatus(deadline + std::chrono::seconds(1)), 0) << "--seconds ends it";
 }
 

@@ -28,9 +28,10 @@ TEST(JamTransfer, BlinkingProgramBlinksWithATwoSecondPeriod) {
 
     EXPECT_EQ(board.lostBytes(), 0u);
     EXPECT_EQ(jam(board).program().listing(), kBlink);
-    // OUT0 of the reset, NEW of the header, then SAVE 0.
-    std::string saved = "Saved " + std::to_string(jam(board).program().sizeBytes()) + " byte";
-    EXPECT_EQ(printedSince(board, 0), (std::vector<std::string>{"OK", "OK", saved, "OK"}));
+    // OUT0 of the reset, NEW of the header, then SAVE 0: the blink takes
+    // 68 bytes of program memory.
+    EXPECT_EQ(printedSince(board, 0), (std::vector<std::string>{"OK", "OK", "Saved 68byte", "OK"}));
+    EXPECT_EQ(board.takeOutput(), "OK\r\nOK\r\nSaved 68byte\r\nOK\r\n");
 
     std::vector<BoardMicros> on = board.timeline().ledOnTimes();
     ASSERT_GE(on.size(), 5u);
@@ -73,7 +74,7 @@ TEST(JamTransfer, RepeatBlockBeepsItsCount) {
     }
 }
 
-TEST(JamTransfer, StopDuringTheRunLeavesOutputsOff) {
+TEST(JamTransfer, StopDuringTheRunLeavesOutputsOffButThePwmRunning) {
     const std::vector<std::string> drive = {"10 @LOOP",    "20 OUT 33",  "30 PWM 3, 145", "40 WAIT 60",
                                             "50 OUT 1, 1", "60 WAIT 30", "70 GOTO @LOOP"};
     // Stops at several moments of the loop, in a wait and right after a change.
@@ -86,11 +87,16 @@ TEST(JamTransfer, StopDuringTheRunLeavesOutputsOff) {
         play(board, jamStop());
         board.advance(0.5);
         EXPECT_EQ(board.timeline().outputs(), 0) << runFor;
-        EXPECT_EQ(board.timeline().pwm(3), 0) << runFor;
+        // The stop's OUT0 is the mask form, which leaves a PWM running.
+        EXPECT_EQ(board.timeline().pwm(3), 1450) << runFor;
         std::vector<std::string> answers = printedSince(board, stopped);
-        ASSERT_EQ(answers.size(), 2u) << runFor;
+        ASSERT_EQ(answers.size(), 3u) << runFor;
         EXPECT_EQ(answers[0].rfind("Break in ", 0), 0u) << answers[0];
-        EXPECT_EQ(answers[1], "OK");
+        // Then the line it stopped in, as listed.
+        const std::string number = answers[0].substr(std::string("Break in ").size());
+        EXPECT_EQ(answers[1], number + " " + jam(board).program().line(std::stoi(number)).value_or("?"));
+        EXPECT_EQ(answers[2], "OK");
+        EXPECT_EQ(board.runningLine(), std::nullopt);
         // Nothing runs any more: the outputs stay off.
         board.advance(5.0);
         EXPECT_EQ(board.timeline().outputs(), 0) << runFor;

@@ -2,6 +2,7 @@
 // the interactive interpreter.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,35 @@ TEST(LatteShell, ReportsErrors) {
         Board board(BoardTarget::latte);
         typeSlowly(board, c.typed);
         EXPECT_EQ(board.timeline().printedLines(), std::vector<std::string>{c.answer}) << c.typed;
+        // The shell sends its answer back, and nothing of the typing.
+        EXPECT_EQ(board.takeOutput(), c.answer + "\r\n") << c.typed;
     }
+}
+
+TEST(LatteShell, CarriageReturnDoesNotEndAShellLine) {
+    Board board(BoardTarget::latte);
+    typeSlowly(board, "ms\rout(1)\r");
+    EXPECT_EQ(latte(board).mode(), LatteFirmware::Mode::shell);
+    EXPECT_EQ(board.timeline().outputs(), 0);
+    typeSlowly(board, "\n");
+    EXPECT_EQ(board.takeOutput(), "commands: ms, ms FILE, cat uart > FILE, cat FILE, ls\r\n")
+        << "the line \"msout(1)\" ran only at the LF";
+}
+
+TEST(LatteShell, RunningLineIsTheLineOfTheRunningFile) {
+    Board board(BoardTarget::latte);
+    EXPECT_EQ(board.runningLine(), std::nullopt);
+    typeSlowly(board,
+               "cat uart > .\nvar i=0;\nwhile(uart()==-1){\n  led(1);\n  sleep(1000);\n  led(0);\n"
+               "  sleep(1000);\n}\n\x04\nms .\n");
+    board.advance(0.5);
+    EXPECT_EQ(board.runningLine(), 4) << "in the first sleep";
+    board.advance(1.0);
+    EXPECT_EQ(board.runningLine(), 6) << "in the second sleep";
+    board.receive('x');
+    board.advance(1.0);
+    EXPECT_FALSE(latte(board).running());
+    EXPECT_EQ(board.runningLine(), std::nullopt);
 }
 
 TEST(LatteShell, ARunningProgramReadsTheLineOnlyThroughUart) {

@@ -25,20 +25,21 @@ struct EnterCase {
     std::vector<std::string> lines;
 };
 
-TEST(LineEditor, EachKindOfEnterEndsExactlyOneLine) {
+TEST(LineEditor, LineFeedEndsTheLineAndCarriageReturnIsIgnored) {
     const std::vector<EnterCase> cases = {
         {"CR LF", "LED 1\r\nLED 0\r\n", {"LED 1", "LED 0"}},
-        {"CR alone", "LED 1\rLED 0\r", {"LED 1", "LED 0"}},
+        {"CR alone ends nothing", "LED 1\rLED 0\r", {}},
+        {"CR alone, then LF", "LED 1\rLED 0\n", {"LED 1LED 0"}},
         {"LF alone", "LED 1\nLED 0\n", {"LED 1", "LED 0"}},
         {"LF LF is two empty lines", "\n\n", {"", ""}},
         {"CR LF LF", "A\r\n\n", {"A", ""}},
-        {"LF CR", "A\n\r", {"A", ""}},
+        {"LF CR", "A\n\r", {"A"}},
         {"reset command", "\nOUT0\n", {"", "OUT0"}},
         {"header", "\n\n\n\n\nNEW\r\n", {"", "", "", "", "", "NEW"}},
-        {"backspace erases", "LEF\bD 1\r", {"LED 1"}},
+        {"backspace erases", "LEF\bD 1\n", {"LED 1"}},
         {"control bytes ignored",
          "LE\x01\x04"
-         "D\r",
+         "D\n",
          {"LED"}},
     };
     for (const EnterCase& c : cases) {
@@ -53,7 +54,8 @@ TEST(LineEditor, LineStopsGrowingAtItsLimit) {
     }
     EXPECT_EQ(editor.line(), "ABCDE");
     EXPECT_EQ(editor.key('H'), LineEditor::Effect::ignored);
-    EXPECT_EQ(editor.key('\r'), LineEditor::Effect::entered);
+    EXPECT_EQ(editor.key('\r'), LineEditor::Effect::ignored);
+    EXPECT_EQ(editor.key('\n'), LineEditor::Effect::entered);
     EXPECT_EQ(editor.takeLine(), "ABCDE");
     EXPECT_EQ(editor.line(), "");
 }

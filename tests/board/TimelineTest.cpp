@@ -18,8 +18,7 @@ TEST(Timeline, RecordsChangesNotRepeats) {
     timeline.setPwm(700, 3, 600);
     timeline.setPwm(800, 3, 600);
     timeline.beep(900, 10, 3);
-    timeline.beep(900, 10, 3);  // every beep counts, even at the same moment
-    ASSERT_EQ(timeline.events().size(), 7u);
+    ASSERT_EQ(timeline.events().size(), 6u);
     EXPECT_EQ(timeline.ledOnTimes(), std::vector<BoardMicros>{100});
     EXPECT_TRUE(timeline.ledAt(250));
     EXPECT_FALSE(timeline.ledAt(300));
@@ -28,7 +27,45 @@ TEST(Timeline, RecordsChangesNotRepeats) {
     EXPECT_EQ(timeline.outputsAt(650), 1);
     EXPECT_EQ(timeline.outputs(), 1);
     EXPECT_EQ(timeline.pwm(3), 600);
-    EXPECT_EQ(timeline.eventsOf(BoardEventKind::beep).size(), 2u);
+    EXPECT_EQ(timeline.eventsOf(BoardEventKind::beep).size(), 1u);
+}
+
+TEST(Timeline, BeepsThatOverlapMakeOneTone) {
+    const BoardMicros frame = framesToMicros(1);
+    struct Beep {
+        BoardMicros at;
+        int tone;
+        int frames;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Beep> beeps;
+        // (start, tone, length) of each logged tone
+        std::vector<std::vector<BoardMicros>> tones;
+    };
+    const std::vector<Case> cases = {
+        {"same moment", {{0, 10, 3}, {0, 10, 3}}, {{0, 10, 3}}},
+        {"every frame", {{0, 10, 3}, {frame, 10, 3}, {2 * frame, 10, 3}}, {{0, 10, 5}}},
+        {"right at the end", {{0, 10, 3}, {3 * frame, 10, 3}}, {{0, 10, 6}}},
+        {"after a gap", {{0, 10, 3}, {4 * frame, 10, 3}}, {{0, 10, 3}, {4 * frame, 10, 3}}},
+        {"shorter inside longer", {{0, 10, 20}, {frame, 10, 3}}, {{0, 10, 20}}},
+        {"other tone cuts short", {{0, 10, 20}, {5 * frame, 30, 3}}, {{0, 10, 5}, {5 * frame, 30, 3}}},
+        {"other tone after the end", {{0, 10, 3}, {3 * frame, 30, 3}}, {{0, 10, 3}, {3 * frame, 30, 3}}},
+        {"between frames rounds up", {{0, 10, 3}, {frame + 1000, 10, 3}}, {{0, 10, 5}}},
+    };
+    for (const Case& c : cases) {
+        Timeline timeline;
+        for (const Beep& beep : c.beeps) {
+            timeline.beep(beep.at, beep.tone, beep.frames);
+        }
+        std::vector<std::vector<BoardMicros>> tones;
+        for (const BoardEvent& event : timeline.eventsOf(BoardEventKind::beep)) {
+            tones.push_back({event.at, event.value, event.length});
+        }
+        EXPECT_EQ(tones, c.tones) << c.name;
+        const std::vector<BoardMicros>& last = c.tones.back();
+        EXPECT_NEAR(timeline.toneEnd(), last[0] + framesToMicros(static_cast<long>(last[2])), 1) << c.name;
+    }
 }
 
 TEST(Timeline, OutputMaskKeepsToSixOutputs) {
@@ -37,13 +74,15 @@ TEST(Timeline, OutputMaskKeepsToSixOutputs) {
     EXPECT_EQ(timeline.outputs(), 33);
 }
 
-TEST(Timeline, AnswersGoOnTheLineAfterTheEcho) {
+TEST(Timeline, OnlyAnswersGoOnTheLine) {
     Timeline timeline;
-    timeline.echo("LED 1\r\n");
-    timeline.print(10, "OK");
-    EXPECT_EQ(timeline.text(), "LED 1\r\nOK\r\n");
-    EXPECT_TRUE(timeline.printed("OK"));
-    EXPECT_FALSE(timeline.printed("LED 1"));
+    timeline.setLed(5, true);
+    timeline.print(10, "Syntax error in 20");
+    timeline.print(10, "20 WAIT 0.6");
+    timeline.beep(10, 10, 3);
+    EXPECT_EQ(timeline.text(), "Syntax error in 20\r\n20 WAIT 0.6\r\n");
+    EXPECT_TRUE(timeline.printed("20 WAIT 0.6"));
+    EXPECT_FALSE(timeline.printed("Syntax error"));
 }
 
 TEST(BoardEvent, DescribesEachKindWithItsTime) {

@@ -219,7 +219,9 @@ TEST_P(EditorOnEitherBoard, RepeatThreeTimesBlockBeepsThreeTimes) {
 INSTANTIATE_TEST_SUITE_P(Targets, EditorOnEitherBoard,
                          ::testing::Values(BoardTarget::jam, BoardTarget::latte), targetName);
 
-TEST_F(EditorOnBoardTest, JamStopDuringTheRunLeavesAllOutputsOff) {
+// The stop's OUT0 is the mask form: it switches off the outputs, but the PWM
+// on output 3 keeps running, as on the board.
+TEST_F(EditorOnBoardTest, JamStopDuringTheRunLeavesOutputsOffAndThePwmRunning) {
     openOn(BoardTarget::jam);
     buildDrivingLoop();
     // Stops in a wait, right at a change and later on, each on a fresh board.
@@ -234,16 +236,18 @@ TEST_F(EditorOnBoardTest, JamStopDuringTheRunLeavesAllOutputsOff) {
         pressStop();
         board().advance(0.5);
         EXPECT_EQ(board().timeline().outputs(), 0);
-        EXPECT_EQ(board().timeline().pwm(3), 0);
+        EXPECT_EQ(board().timeline().pwm(3), 2300);
         std::vector<std::string> answers;
         for (const BoardEvent& event : board().timeline().eventsOf(BoardEventKind::print)) {
             if (event.at >= stopped) {
                 answers.push_back(event.text);
             }
         }
-        ASSERT_EQ(answers.size(), 2u);
+        // "Break in N", line N as listed, then OUT0's "OK".
+        ASSERT_EQ(answers.size(), 3u);
         EXPECT_EQ(answers[0].rfind("Break in ", 0), 0u) << answers[0];
-        EXPECT_EQ(answers[1], "OK");
+        EXPECT_EQ(answers[1].rfind(answers[0].substr(9) + " ", 0), 0u) << answers[1];
+        EXPECT_EQ(answers[2], "OK");
         board().advance(5.0);
         EXPECT_EQ(board().timeline().outputs(), 0) << "the program has stopped";
         EXPECT_EQ(board().lostBytes(), 0u);

@@ -10,8 +10,10 @@ enum class BoardEventKind { led, outputs, pwm, beep, print };
 //   led:     value 1 on, 0 off
 //   outputs: value the six outputs as a bit mask (OUT1 = 1 ... OUT6 = 32)
 //   pwm:     pin, value the pulse width in microseconds (0: stopped)
-//   beep:    value the tone, length in video frames
-//   print:   text, one line the board answered (echoed typing is not an event)
+//   beep:    value the tone, length in video frames (a tone lengthened by
+//            beeps that came before it ended is one event)
+//   print:   text, one line the board answered (typed characters are not
+//            sent back, so they are no event)
 struct BoardEvent {
     BoardMicros at = 0;
     BoardEventKind kind = BoardEventKind::print;

@@ -30,6 +30,8 @@ class JamFirmware : public Firmware {
 
     const BasicProgram& program() const { return program_; }
     const BasicInterpreter& interpreter() const { return interpreter_; }
+    // The line being typed on the board's screen, not yet run by an LF.
+    const std::string& typedLine() const { return editor_.line(); }
     static BoardMicros frameTime(long frame);
 
   private:

@@ -100,6 +100,7 @@ TEST(JamBoard, LineFeedRunsTheLineAndCarriageReturnIsIgnored) {
         EXPECT_EQ(board.timeline().led(), c.oks > 0) << c.name;
         EXPECT_EQ(printedSince(board, 0), std::vector<std::string>(static_cast<std::size_t>(c.oks), "OK"))
             << c.name;
+        EXPECT_EQ(jam(board).typedLine(), c.oks ? "" : "LED 1") << c.name;
     }
 }
 

@@ -204,6 +204,30 @@ TEST(FennickBoardCommand, RunsTheBoardOnAPseudoTerminal) {
     EXPECT_EQ(board.exitStatus(deadline + std::chrono::seconds(1)), 0) << "--seconds ends it";
 }
 
+TEST(FennickBoardCommand, LogsATonePlayedByManyBeepsOnceWithItsWholeLength) {
+    BoardProcess board({"--target", "jam", "--seconds", "3"});
+    ASSERT_TRUE(board.started());
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(3);
+    std::string path = board.line(deadline);
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    int port = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(port, 0) << path;
+
+    // Thirty beeps a frame apart: one tone from the first to three frames
+    // after the last.
+    std::string answers =
+        typeWithPauses(port, "FOR I=1 TO 30:BEEP:WAIT 1:NEXT\n", std::chrono::milliseconds(20));
+    std::vector<std::string> lines = board.linesUntil("prints OK", deadline);
+    answers = readUntilEnding(port, answers, "OK\r\n", deadline);
+    ::close(port);
+    std::vector<std::string> events;
+    for (const std::string& line : lines) {
+        events.push_back(line.substr(line.find(' ') + 1));
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"beep tone 10 for 32 frames", "prints OK"}));
+    EXPECT_EQ(answers, "OK\r\n");
+}
+
 TEST(FennickBoardCommand, RefusesUnknownOptions) {
     BoardProcess board({"--target", "pascal"});
     ASSERT_TRUE(board.started());

@@ -320,7 +320,11 @@ void SaveDataManager::listUnlistedProgramFiles() {
     }
     std::vector<int32_t> numbers;
     for (const auto& name : filesIn(writableFolder() + folderName)) {
-        if (auto number = numberOfProgramFile(name); number && !listed.contains(programPath(*number))) {
+        auto number = numberOfProgramFile(name);
+        // Plain files only: a folder or a link at a program's name is no program.
+        struct stat info {};
+        if (number && !listed.contains(programPath(*number)) &&
+            ::lstat((writableFolder() + programPath(*number)).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             numbers.push_back(*number);
         }
     }

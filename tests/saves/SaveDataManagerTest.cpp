@@ -241,6 +241,12 @@ TEST_F(SaveDataManagerTest, AnythingAtANumbersFileNamesMakesItTaken) {
     EXPECT_EQ(record->identifier, 3);
     EXPECT_EQ(store()->loadProgram(record.get()).size(), 1u);
     EXPECT_EQ(readRaw("savedatas/img2.png"), "not ours");
+    // Only plain files are listed again at start-up: not a folder, not a link.
+    fs::create_symlink(file("savedatas/3.plist"), file("savedatas/4.plist"));
+    store()->reload();
+    ASSERT_EQ(store()->getDatas().size(), 1u);
+    EXPECT_EQ(store()->getDatas().at(0)->identifier, 3);
+    EXPECT_EQ(storeNew()->identifier, 5);
 }
 
 TEST_F(SaveDataManagerTest, PathsAreTrustedOnlyInsideTheSaveFolder) {

@@ -8,6 +8,7 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/NumberEntry.h"
+#include "editor/SaveProblemSign.h"
 #include "editor/SavedProgramLoader.h"
 #include "editor/TargetChooser.h"
 #include "engine/Application.h"
@@ -129,6 +130,7 @@ bool FieldScene::init(SaveData* data) {
         engine::EventListenerCustom::create(foregroundEvent, [this](engine::EventCustom*) { startPortSearch(); }),
         this);
 
+    saveSign_ = std::make_unique<SaveProblemSign>(this, [this] { saveField(); });
     loadField();
     return true;
 }
@@ -431,7 +433,13 @@ void FieldScene::saveField() {
         }));
     }
     ++saveCount;
-    if (!SaveDataManager::getInstance()->saveProgram(saveData.get(), program)) {
+    auto* store = SaveDataManager::getInstance();
+    const bool firstStore = saveData->modify.empty();
+    store->saveProgram(saveData.get(), program);
+    // A failed save is said, and tried again; the cards stay as they are.
+    const bool failed = store->lastFailure().has_value();
+    saveSign_->showOutcome(failed, store->describeFailure());
+    if (firstStore && !failed) {
         saveThumbnail({});  // a program stored for the first time gets its picture at once
     }
 }
@@ -441,6 +449,12 @@ void FieldScene::loadField() {
     for (const std::string& skipped :
          SavedProgramLoader::restore(*model_, SaveDataManager::getInstance()->loadProgram(saveData.get())).skipped) {
         std::fprintf(stderr, "%s\n", skipped.c_str());
+    }
+    // A file that could not be read opens read-only: the child sees the sign,
+    // the teacher why, and no save will replace the file.
+    auto* store = SaveDataManager::getInstance();
+    if (store->isReadOnly(saveData.get()) || store->isLockedByAnotherCopy()) {
+        saveSign_->showOutcome(true, store->describeFailure());
     }
 }
 

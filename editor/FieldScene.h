@@ -22,6 +22,7 @@
 
 class NumberEntry;
 class PortChooser;
+class SaveProblemSign;
 class TargetChooser;
 class TransferPanels;
 
@@ -66,6 +67,7 @@ public:
     NumberEntry& numberEntry() { return *numberEntry_; }
     PortChooser& portChooser() { return *portChooser_; }
     TargetChooser& targetChooser() { return *targetChooser_; }
+    SaveProblemSign& saveSign() { return *saveSign_; }
 
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
@@ -118,4 +120,5 @@ private:
     std::unique_ptr<PortChooser> portChooser_;
     std::unique_ptr<TargetChooser> targetChooser_;
     std::unique_ptr<LinkWorkers> link_;
+    std::unique_ptr<SaveProblemSign> saveSign_;
 };

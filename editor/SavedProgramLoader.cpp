@@ -34,6 +34,9 @@ SavedProgramLoader::Result SavedProgramLoader::restore(FieldModel& model, const 
             continue;
         }
         const engine::ValueMap& entry = element.asValueMap();
+        if (entry.count("title") == 1 && entry.count("tab") == 0 && entry.count("index") == 0) {
+            continue;  // the program's title, kept with its cards
+        }
         const engine::Value& tab = entryValue(entry, "tab");
         const engine::Value& index = entryValue(entry, "index");
         if (!isNumber(tab) || !isNumber(index)) {

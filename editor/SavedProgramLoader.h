@@ -13,7 +13,8 @@ class FieldModel;
 // connector meets a free slot. The editor opens programs with it and
 // fennick-text reads program files with it, so both build the same rows.
 // A program file may come from anywhere, so no entry can stop the others:
-// entries that are not cards are skipped and described.
+// entries that are not cards are skipped and described. The program's own
+// title entry ("title" and no card keys) is no card and is passed over.
 class SavedProgramLoader {
 public:
     struct Result {

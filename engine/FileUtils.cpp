@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,7 +24,9 @@
 namespace engine {
 namespace {
 
-bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
 
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {
@@ -62,6 +65,9 @@ FileUtils* FileUtils::getInstance() {
 FileUtils::FileUtils() {
     if (const char* override = std::getenv("FENNICK_RESOURCE_PATH"); override && *override) {
         searchPaths_.push_back(withSlash(override));
+    }
+    if (const char* step = std::getenv("FENNICK_KILL_AT_WRITE_STEP"); step && *step) {
+        killAtWriteStep_ = std::strtol(step, nullptr, 10);
     }
     for (const char* folder : {FENNICK_BUILD_RESOURCE_DIR, FENNICK_INSTALL_RESOURCE_DIR}) {
         if (*folder) {
@@ -116,23 +122,53 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& path) const {
-    std::string full = resolveForReading(path);
-    if (full.empty() || !isRegularFile(full)) {
-        return std::nullopt;
-    }
-    std::ifstream stream(full, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return content.str();
+    int error = 0;
+    return readFile(path, error);
 }
 
-std::string FileUtils::getStringFromFile(const std::string& path) const { return readFile(path).value_or(""); }
+std::optional<std::string> FileUtils::readFile(const std::string& path, int& error) const {
+    std::string full = resolveForReading(path);
+    if (full.empty()) {
+        error = ENOENT;
+        return std::nullopt;
+    }
+    // O_NONBLOCK: a planted pipe must not stall the reader.
+    int descriptor = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    error = 0;
+    return content;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path) const {
+    return readFile(path).value_or("");
+}
 
 std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) {
@@ -150,7 +186,9 @@ std::string FileUtils::getWritablePath() const {
     return writablePath_;
 }
 
-void FileUtils::setWritablePath(const std::string& path) { writablePath_ = withSlash(path); }
+void FileUtils::setWritablePath(const std::string& path) {
+    writablePath_ = withSlash(path);
+}
 
 bool FileUtils::createDirectory(const std::string& path) const {
     std::error_code error;
@@ -158,37 +196,86 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return isDirectoryExist(path);
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    writeStep();
+    return ::unlink(path.c_str()) == 0 || fail(errno);
+}
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+void FileUtils::writeStep() const {
+    ++writeSteps_;
+    if (killAtWriteStep_ > 0 && writeSteps_ == killAtWriteStep_) {
+        ::_exit(77);  // as a crash would: no clean-up, no flushing of anything
+    }
+}
+
+bool FileUtils::fail(int error) const {
+    lastWriteError_ = error;
+    return false;
+}
+
+bool FileUtils::isTemporaryName(const std::string& name) {
+    // "<target>.tmp-XXXXXX" as made below, and "<target>.tmp" of older versions.
+    const std::string marker = ".tmp-";
+    if (name.size() > marker.size() + 6 &&
+        name.compare(name.size() - 6 - marker.size(), marker.size(), marker) == 0) {
+        return true;
+    }
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) const {
     if (path.empty() || path.back() == '/') {
-        return false;
+        return fail(EINVAL);
     }
+    if (failWritesWith) {
+        if (int error = failWritesWith(path)) {
+            return fail(error);
+        }
+    }
+    // mkstemp opens with O_CREAT | O_EXCL under a fresh name: it never opens
+    // an existing file, nor follows a link planted at that name.
     std::string temporary = path + ".tmp-XXXXXX";
+    writeStep();
     int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
-        return false;
+        return fail(errno);
     }
-    bool written = writeAll(descriptor, data) && (!durableWrites_ || ::fsync(descriptor) == 0);
-    written = (::close(descriptor) == 0) && written;
-    if (written) {
-        ::fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0);
-        written = ::rename(temporary.c_str(), path.c_str()) == 0;
+    int error = 0;
+    writeStep();
+    if (!writeAll(descriptor, data)) {
+        error = errno;
     }
-    if (!written) {
+    writeStep();
+    if (error == 0 && durableWrites_ && ::fsync(descriptor) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        ::fchmod(descriptor, 0644);
+    }
+    writeStep();
+    if (::close(descriptor) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        writeStep();
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
         ::unlink(temporary.c_str());
-        return false;
+        return fail(error);
     }
     if (!durableWrites_) {
         return true;
     }
     // Make the rename itself durable.
     std::string folder = std::filesystem::path(path).parent_path().string();
-    int folderDescriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int folderDescriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor >= 0) {
         ::fsync(folderDescriptor);
         ::close(folderDescriptor);

@@ -2,10 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -117,20 +119,78 @@ std::optional<Value> fromPlist(plist_t node, int depth) {
     }
 }
 
-// Counts how deeply array and dict elements nest, so that a hostile file is
-// refused before any parser walks it.
-int nestingDepth(const std::string& xml) {
-    int depth = 0;
-    int deepest = 0;
-    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
-        auto startsWith = [&](const char* tag) { return xml.compare(at, std::strlen(tag), tag) == 0; };
-        if (startsWith("<array>") || startsWith("<dict>")) {
-            deepest = std::max(deepest, ++depth);
-        } else if (startsWith("</array>") || startsWith("</dict>")) {
-            --depth;
+// How deeply the elements of the text nest, counted the way any tolerant XML
+// reader could see them, so a hostile file is refused before a parser walks
+// it: every opening tag form counts ("<array>", "<array >", "<array\n>",
+// "<array a='>'>"), a closing tag only ends the element it names, and
+// comments, CDATA sections, declarations and processing instructions are
+// skipped whole so nothing inside them can hide a level. Stops counting once
+// past limit.
+int nestingDepth(const std::string& xml, int limit) {
+    std::vector<std::string> open;
+    const std::size_t size = xml.size();
+    auto skipPast = [&](std::size_t from, const char* end) {
+        std::size_t found = xml.find(end, from);
+        return found == std::string::npos ? size : found + std::strlen(end);
+    };
+    auto isNameChar = [](char c) {
+        return c != '>' && c != '/' && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+    };
+    std::size_t at = xml.find('<');
+    while (at != std::string::npos && at < size) {
+        if (xml.compare(at, 4, "<!--") == 0) {
+            at = skipPast(at + 4, "-->");
+        } else if (xml.compare(at, 9, "<![CDATA[") == 0) {
+            at = skipPast(at + 9, "]]>");
+        } else if (xml.compare(at, 2, "<?") == 0) {
+            at = skipPast(at + 2, "?>");
+        } else if (xml.compare(at, 2, "<!") == 0) {
+            // A declaration, perhaps with an internal subset in brackets.
+            std::size_t end = at + 2;
+            int brackets = 0;
+            while (end < size && (xml[end] != '>' || brackets > 0)) {
+                brackets += xml[end] == '[' ? 1 : xml[end] == ']' ? -1 : 0;
+                ++end;
+            }
+            at = end + 1;
+        } else {
+            const bool closing = at + 1 < size && xml[at + 1] == '/';
+            std::size_t nameStart = at + (closing ? 2 : 1);
+            std::size_t nameEnd = nameStart;
+            while (nameEnd < size && isNameChar(xml[nameEnd])) {
+                ++nameEnd;
+            }
+            // The end of the tag, past quoted attribute values.
+            std::size_t end = nameEnd;
+            char quote = 0;
+            while (end < size && (quote || xml[end] != '>')) {
+                if (quote) {
+                    quote = xml[end] == quote ? 0 : quote;
+                } else if (xml[end] == '"' || xml[end] == '\'') {
+                    quote = xml[end];
+                }
+                ++end;
+            }
+            const bool selfClosing = end < size && end > nameStart && xml[end - 1] == '/';
+            std::string name = xml.substr(nameStart, nameEnd - nameStart);
+            for (char& c : name) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            if (closing) {
+                if (!open.empty() && open.back() == name) {
+                    open.pop_back();
+                }
+            } else if (!selfClosing) {
+                open.push_back(std::move(name));
+                if (static_cast<int>(open.size()) > limit) {
+                    return static_cast<int>(open.size());
+                }
+            }
+            at = end + 1;
         }
+        at = at < size ? xml.find('<', at) : std::string::npos;
     }
-    return deepest;
+    return static_cast<int>(open.size()) > 0 ? static_cast<int>(open.size()) : 0;
 }
 
 bool looksLikeXml(const std::string& text) {
@@ -156,7 +216,7 @@ std::string PropertyList::toXml(const Value& root) {
 std::optional<Value> PropertyList::parse(const std::string& xml) {
     // No well-formed XML holds a zero byte.
     if (xml.empty() || xml.size() > std::numeric_limits<uint32_t>::max() || !looksLikeXml(xml) ||
-        xml.find('\0') != std::string::npos || nestingDepth(xml) > maxDepth) {
+        xml.find('\0') != std::string::npos || nestingDepth(xml, maxDepth + 2) > maxDepth + 2) {
         return std::nullopt;
     }
     plist_t raw = nullptr;

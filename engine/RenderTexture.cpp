@@ -50,7 +50,9 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
-    const auto channel = [](float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); };
+    const auto channel = [](float value) {
+        return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+    };
     Renderer& renderer = Director::getInstance()->getRenderer();
     const bool wasDrawing = drawing_;
     begin();
@@ -67,7 +69,59 @@ void RenderTexture::end() {
     }
 }
 
-bool RenderTexture::writePng(const std::string& path, bool isRGBA) {
+namespace {
+
+// An SDL stream that appends to a string, so the PNG writer encodes to memory.
+struct MemorySink {
+    std::string bytes;
+    bool failed = false;
+};
+
+size_t writeToSink(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    auto* sink = static_cast<MemorySink*>(stream->hidden.unknown.data1);
+    try {
+        sink->bytes.append(static_cast<const char*>(data), size * count);
+    } catch (...) {
+        sink->failed = true;
+        return 0;
+    }
+    return count;
+}
+
+Sint64 sinkSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(static_cast<MemorySink*>(stream->hidden.unknown.data1)->bytes.size());
+}
+Sint64 sinkSeek(SDL_RWops* stream, Sint64, int) {
+    return sinkSize(stream);
+}
+size_t sinkRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+int sinkClose(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+// The width and height in a PNG's header, checked for the signature.
+bool pngSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 33 || bytes.compare(0, 8, signature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+        return false;
+    }
+    auto word = [&](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    width = word(16);
+    height = word(20);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> RenderTexture::encodePng(bool isRGBA) {
     Renderer& renderer = Director::getInstance()->getRenderer();
     const bool wasDrawing = drawing_;
     begin();
@@ -76,7 +130,7 @@ bool RenderTexture::writePng(const std::string& path, bool isRGBA) {
         end();
     }
     if (!pixels) {
-        return false;
+        return std::nullopt;
     }
     SurfacePtr output;
     if (!isRGBA || texture_->getPixelFormat() == Texture2D::PixelFormat::RGB888) {
@@ -85,23 +139,38 @@ bool RenderTexture::writePng(const std::string& path, bool isRGBA) {
         output.reset(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ABGR8888, 0));
     }
     if (!output) {
-        return false;
+        return std::nullopt;
     }
-    // Written beside the target and renamed over it, so a reader never sees
-    // half a picture.
-    const std::string temporary = path + ".tmp";
-    if (IMG_SavePNG(output.get(), temporary.c_str()) != 0) {
-        FileUtils::getInstance()->removeFile(temporary);
-        return false;
+    MemorySink sink;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        return std::nullopt;
     }
-    return FileUtils::getInstance()->renameFile(temporary, path);
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = sinkSize;
+    stream->seek = sinkSeek;
+    stream->read = sinkRead;
+    stream->write = writeToSink;
+    stream->close = sinkClose;
+    stream->hidden.unknown.data1 = &sink;
+    const bool encoded = IMG_SavePNG_RW(output.get(), stream, 1) == 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // Whole only if the header names the picture's own size.
+    if (!encoded || sink.failed || !pngSize(sink.bytes, width, height) ||
+        width != static_cast<uint32_t>(output->w) || height != static_cast<uint32_t>(output->h)) {
+        return std::nullopt;
+    }
+    return std::move(sink.bytes);
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, ImageFormat, bool isRGBA, SaveCallback callback) {
-    const std::string path =
-        !fileName.empty() && fileName.front() == '/' ? fileName : FileUtils::getInstance()->getWritablePath() + fileName;
+    const std::string path = !fileName.empty() && fileName.front() == '/'
+                                 ? fileName
+                                 : FileUtils::getInstance()->getWritablePath() + fileName;
     RefPtr<RenderTexture> keep(this);
-    const bool written = writePng(path, isRGBA);
+    auto png = encodePng(isRGBA);
+    const bool written = png && FileUtils::getInstance()->writeStringToFile(*png, path);
     if (callback) {
         callback(this, path);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Node.h"
@@ -13,7 +14,7 @@ namespace engine {
 // A picture to draw nodes into: begin(), visit nodes (each placed by its own
 // transform in the picture's points), end(). One pixel per point.
 class RenderTexture : public Node {
-public:
+  public:
     enum class ImageFormat { PNG };
     using SaveCallback = std::function<void(RenderTexture*, const std::string&)>;
 
@@ -34,13 +35,15 @@ public:
     bool saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::PNG, bool isRGBA = true,
                     SaveCallback callback = nullptr);
     bool saveToFile(const std::string& fileName, bool isRGBA, SaveCallback callback = nullptr);
+    // The picture as PNG bytes, or nullopt when it cannot be read or encoded.
+    // Encoded in memory and checked there: the PNG writer's own result is not
+    // trusted to mean that a file on disk is whole.
+    std::optional<std::string> encodePng(bool isRGBA = true);
 
-protected:
+  protected:
     ~RenderTexture() override;
 
-private:
-    bool writePng(const std::string& path, bool isRGBA);
-
+  private:
     RefPtr<Texture2D> texture_;
     RefPtr<Sprite> sprite_;
     bool drawing_ = false;

@@ -1,13 +1,19 @@
 #include "saves/SaveDataManager.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <set>
 
+#include "cards/LocalizedResources.h"
 #include "engine/FileUtils.h"
 #include "engine/PropertyList.h"
 #include "engine/RefPtr.h"
@@ -30,7 +36,8 @@ std::string imagePath(int32_t number) {
 // The number of a program file name "N.plist", if it is one.
 std::optional<int32_t> numberOfProgramFile(const std::string& name) {
     const std::string suffix = ".plist";
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    if (name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return std::nullopt;
     }
     std::string digits = name.substr(0, name.size() - suffix.size());
@@ -43,6 +50,19 @@ std::optional<int32_t> numberOfProgramFile(const std::string& name) {
         return std::nullopt;
     }
     return static_cast<int32_t>(number);
+}
+
+// The program file carries its title in a last entry of its own, so that a
+// program missing from the list can be listed again under its name. Card
+// readers skip it: it has no "tab" and "index".
+constexpr const char* titleKey = "title";
+
+bool isTitleEntry(const Value& element) {
+    if (element.getType() != Value::Type::map) {
+        return false;
+    }
+    const ValueMap& entry = element.asValueMap();
+    return entry.count(titleKey) == 1 && entry.count("tab") == 0 && entry.count("index") == 0;
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -75,18 +95,141 @@ bool SaveDataManager::init() {
 
 void SaveDataManager::reload() {
     datas.clear();
+    unwritten_.clear();
+    unreadable_.clear();
     lastid = 0;
+    listPending_ = false;
+    failure_.reset();
     loadList();
 }
 
-std::string SaveDataManager::writableFolder() const { return FileUtils::getInstance()->getWritablePath(); }
+bool SaveDataManager::acquireLock(const std::string& folder) {
+    if (lockDescriptor_ >= 0 && lockedFolder_ == folder) {
+        return true;
+    }
+    releaseLock();
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return true;  // nothing to lock; writes will fail and be said
+    }
+    // The lock lives on the folder itself, so a read-only folder can be
+    // locked too; it goes with the process, also when it crashes.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return errno != EWOULDBLOCK;
+    }
+    lockDescriptor_ = descriptor;
+    lockedFolder_ = folder;
+    return true;
+}
+
+void SaveDataManager::releaseLock() {
+    if (lockDescriptor_ >= 0) {
+        ::close(lockDescriptor_);
+    }
+    lockDescriptor_ = -1;
+    lockedFolder_.clear();
+}
+
+bool SaveDataManager::failWith(Failure::Kind kind, int error, const std::string& path) {
+    failure_ = Failure{kind, error, path};
+    std::cerr << "fennickapps: could not save " << path << ": "
+              << (kind == Failure::Kind::locked ? "another copy of the application uses the folder"
+                                                : std::strerror(error))
+              << "\n";
+    return false;
+}
+
+std::string SaveDataManager::describeFailure() const {
+    auto* text = LocalizedResources::getInstance();
+    if (!failure_) {
+        return "";
+    }
+    std::string reason;
+    switch (failure_->kind) {
+        case Failure::Kind::locked:
+            reason =
+                text->pick("ほかの FennickApps が このフォルダを つかっています。こちらでは ほぞんしません。",
+                           "Another copy of FennickApps is using this folder; this one saves nothing.");
+            break;
+        case Failure::Kind::unreadable:
+            reason = text->pick("プログラムの ファイルを よめません（", "The program file cannot be read (") +
+                     std::strerror(failure_->error) +
+                     text->pick("）。よみとりせんようで ひらきました。", "). It was opened read-only.");
+            break;
+        case Failure::Kind::write:
+            if (failure_->error == ENOSPC || failure_->error == EDQUOT) {
+                reason = text->pick("ディスクが いっぱいです。", "The disk is full.");
+            } else if (failure_->error == EROFS || failure_->error == EACCES || failure_->error == EPERM) {
+                reason =
+                    text->pick("フォルダに かきこめません（よみとりせんよう）。", "The folder is read-only.");
+            } else {
+                reason = std::strerror(failure_->error);
+            }
+            break;
+    }
+    return text->pick("ほぞんできません。", "Can't save. ") + reason + "\n" + failure_->path;
+}
+
+std::string SaveDataManager::boundedTitle(const std::string& title) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < title.size(); ++at) {
+        // A character starts at every byte that is not a continuation byte.
+        if ((static_cast<unsigned char>(title[at]) & 0xC0) != 0x80 && ++characters > maxTitleLength) {
+            return title.substr(0, at);
+        }
+    }
+    return title;
+}
+
+bool SaveDataManager::thumbnailFits(const std::string& fullPath) {
+    int descriptor = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        return false;
+    }
+    char header[24];
+    ssize_t count = ::read(descriptor, header, sizeof header);
+    ::close(descriptor);
+    if (count != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    auto word = [&](int at) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(header[at + i]);
+        }
+        return value;
+    };
+    const uint32_t width = word(16);
+    const uint32_t height = word(20);
+    return width >= 1 && height >= 1 && width <= thumbnailSide && height <= thumbnailSide;
+}
+
+void SaveDataManager::removeLeftoverTemporaries() const {
+    // Only this copy writes here (it holds the lock), so any temporary file is
+    // what a killed write left.
+    const std::string folder = writableFolder() + folderName + "/";
+    for (const auto& name : filesIn(folder)) {
+        if (FileUtils::isTemporaryName(name)) {
+            struct stat info {};
+            if (::lstat((folder + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+                ::unlink((folder + name).c_str());
+            }
+        }
+    }
+}
+
+std::string SaveDataManager::writableFolder() const {
+    return FileUtils::getInstance()->getWritablePath();
+}
 
 std::string SaveDataManager::timeStamp(std::time_t time) {
     std::tm local{};
     ::localtime_r(&time, &local);
     char text[64];
-    std::snprintf(text, sizeof text, "20%d/%d/%d %d:%d:%d", local.tm_year - 100, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "20%d/%d/%d %d:%d:%d", local.tm_year - 100, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 
@@ -115,12 +258,18 @@ void SaveDataManager::loadList() {
     auto* files = FileUtils::getInstance();
     const std::string listPath = writableFolder() + listFileName;
     files->createDirectory(writableFolder() + folderName);
+    lockedOut_ = !acquireLock(writableFolder() + folderName);
+    if (lockedOut_) {
+        failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
+    } else {
+        removeLeftoverTemporaries();
+    }
 
     std::optional<ValueMap> list;
     if (files->isFileExist(listPath)) {
         auto text = files->readFile(listPath);
         list = text ? engine::PropertyList::parseMap(*text) : std::nullopt;
-        if (!list) {
+        if (!list && !lockedOut_) {
             keepAside(listFileName);
         }
     }
@@ -128,7 +277,9 @@ void SaveDataManager::loadList() {
         // No list, or one that cannot be read: start from the program files
         // that are there, so no program disappears from the list.
         recoverFromProgramFiles();
-        saveList();
+        if (!lockedOut_) {
+            saveList();
+        }
         return;
     }
 
@@ -151,8 +302,61 @@ void SaveDataManager::loadList() {
         datas.pushBack(record);
         lastid = std::max(lastid, record->identifier);
     }
+    listUnlistedProgramFiles();
     // A number whose file is on disk is taken, listed or not.
     lastid = std::max(lastid, highestNumberOnDisk());
+    if (listPending_ && !lockedOut_) {
+        saveList();
+    }
+}
+
+void SaveDataManager::listUnlistedProgramFiles() {
+    // A program file the list does not name is a program whose list write
+    // failed or was cut short (or was undone by another copy's list): it is
+    // listed again at the end, in number order.
+    std::set<std::string> listed;
+    for (SaveData* record : datas) {
+        listed.insert(record->path);
+    }
+    std::vector<int32_t> numbers;
+    for (const auto& name : filesIn(writableFolder() + folderName)) {
+        auto number = numberOfProgramFile(name);
+        // Plain files only: a folder or a link at a program's name is no program.
+        struct stat info {};
+        if (number && !listed.contains(programPath(*number)) &&
+            ::lstat((writableFolder() + programPath(*number)).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            numbers.push_back(*number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (int32_t number : numbers) {
+        std::cerr << "fennickapps: listed " << programPath(number) << ", which the list had lost\n";
+        datas.pushBack(recordFromProgramFile(number));
+        lastid = std::max(lastid, number);
+        listPending_ = true;
+    }
+}
+
+SaveData* SaveDataManager::recordFromProgramFile(int32_t number) {
+    const std::string full = writableFolder() + programPath(number);
+    SaveData* record = SaveData::create();
+    record->identifier = number;
+    record->path = programPath(number);
+    record->imagepath = imagePath(number);
+    struct stat info {};
+    std::time_t written = ::stat(full.c_str(), &info) == 0 ? info.st_mtime : clock();
+    record->modify = timeStamp(written);
+    record->title = record->modify;
+    if (auto text = FileUtils::getInstance()->readFile(full)) {
+        if (auto program = engine::PropertyList::parseVector(*text)) {
+            for (const Value& element : *program) {
+                if (isTitleEntry(element)) {
+                    record->title = boundedTitle(element.asValueMap().at(titleKey).asString());
+                }
+            }
+        }
+    }
+    return record;
 }
 
 SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
@@ -167,8 +371,9 @@ SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
 
     if (number < 1 || number > maxIdentifier) {
         // A damaged number: the program file's own name still tells it.
-        auto fromPath = isInsideSaveFolder(path) ? numberOfProgramFile(path.substr(std::string(folderName).size() + 1))
-                                                 : std::nullopt;
+        auto fromPath = isInsideSaveFolder(path)
+                            ? numberOfProgramFile(path.substr(std::string(folderName).size() + 1))
+                            : std::nullopt;
         if (!fromPath) {
             std::cerr << "fennickapps: skipped a list entry with the number " << number << "\n";
             return nullptr;
@@ -177,8 +382,8 @@ SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
     }
     SaveData* record = SaveData::create();
     record->identifier = static_cast<int32_t>(number);
-    record->title = text("title");
-    record->modify = text("modify");
+    record->title = boundedTitle(text("title"));
+    record->modify = boundedTitle(text("modify"));
     record->path = isInsideSaveFolder(path) ? path : programPath(record->identifier);
     record->imagepath = isInsideSaveFolder(picture) ? picture : imagePath(record->identifier);
     return record;
@@ -187,28 +392,7 @@ SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
 void SaveDataManager::recoverFromProgramFiles() {
     datas.clear();
     lastid = 0;
-    const std::string folder = writableFolder() + folderName;
-    std::vector<int32_t> numbers;
-    for (const auto& name : filesIn(folder)) {
-        if (auto number = numberOfProgramFile(name)) {
-            numbers.push_back(*number);
-        }
-    }
-    std::sort(numbers.begin(), numbers.end());
-    for (int32_t number : numbers) {
-        SaveData* record = SaveData::create();
-        record->identifier = number;
-        record->path = programPath(number);
-        record->imagepath = imagePath(number);
-        struct stat info {};
-        std::time_t written = ::stat((folder + "/" + std::to_string(number) + ".plist").c_str(), &info) == 0
-                                  ? info.st_mtime
-                                  : clock();
-        record->title = timeStamp(written);
-        record->modify = record->title;
-        datas.pushBack(record);
-        lastid = std::max(lastid, number);
-    }
+    listUnlistedProgramFiles();
 }
 
 int32_t SaveDataManager::highestNumberOnDisk() const {
@@ -234,9 +418,18 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
     }
     const std::string stamp = timeStamp(clock());
     bool listed = datas.contains(data);
+    if (lockedOut_) {
+        // Another copy writes here; a number given out here could clash.
+        failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
+        return listed;
+    }
+    if (unreadable_.contains(data)) {
+        failWith(Failure::Kind::unreadable, EACCES, writableFolder() + data->path);
+        return listed;
+    }
     if (!listed) {
         if (lastid >= maxIdentifier) {
-            return false;  // no number left; nothing is overwritten
+            return failWith(Failure::Kind::write, ENOSPC, writableFolder() + folderName);  // no number left
         }
         // The number is taken as soon as it is handed out, so a failed write
         // can never lead to two programs sharing one.
@@ -251,21 +444,40 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
         data->imagepath = imagePath(number);
         data->modify.clear();
         datas.pushBack(data);
+        unwritten_.pushBack(data);
     }
+    ValueVector withTitle = program;
+    withTitle.push_back(Value(ValueMap{{titleKey, Value(data->title)}}));
     auto* files = FileUtils::getInstance();
     files->createDirectory(writableFolder() + folderName);
-    bool written = files->writeValueVectorToFile(program, writableFolder() + data->path);
-    if (written && data->modify.empty()) {
-        // The first successful store of this program puts it on the list.
-        data->modify = stamp;
-        saveList();
+    // The program file first: a list never names a file that is not there,
+    // and a file the list misses is listed again at start-up.
+    if (!files->writeValueVectorToFile(withTitle, writableFolder() + data->path)) {
+        failWith(Failure::Kind::write, files->lastWriteError(), writableFolder() + data->path);
+        return listed;
     }
+    if (unwritten_.contains(data)) {
+        // The first successful store of this program puts it on the list.
+        unwritten_.eraseObject(data);
+        data->modify = stamp;
+        listPending_ = true;
+    }
+    if (listPending_ && !saveList()) {
+        return listed;
+    }
+    failure_.reset();
     return listed;
 }
 
 bool SaveDataManager::saveList() {
+    if (lockedOut_) {
+        return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
+    }
     ValueVector entries;
     for (SaveData* record : datas) {
+        if (unwritten_.contains(record)) {
+            continue;  // no file yet: listing it would list nothing
+        }
         entries.push_back(Value(ValueMap{{"identifer", Value(record->identifier)},
                                          {"title", Value(record->title)},
                                          {"path", Value(record->path)},
@@ -275,46 +487,93 @@ bool SaveDataManager::saveList() {
     ValueMap list{{"lastid", Value(lastid)}, {"datas", Value(std::move(entries))}};
     auto* files = FileUtils::getInstance();
     files->createDirectory(writableFolder() + folderName);
-    return files->writeValueMapToFile(list, writableFolder() + listFileName);
+    if (!files->writeValueMapToFile(list, writableFolder() + listFileName)) {
+        listPending_ = true;
+        return failWith(Failure::Kind::write, files->lastWriteError(), writableFolder() + listFileName);
+    }
+    listPending_ = false;
+    return true;
 }
 
-void SaveDataManager::removeData(SaveData* data) {
+bool SaveDataManager::removeData(SaveData* data) {
     if (!data) {
-        return;
+        return false;
+    }
+    if (lockedOut_) {
+        return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
     engine::RefPtr<SaveData> keep(data);  // the list may hold the last reference
-    auto* files = FileUtils::getInstance();
-    if (isInsideSaveFolder(data->imagepath)) {
-        files->removeFile(writableFolder() + data->imagepath);
+    const long position = static_cast<long>(datas.getIndex(data));
+    datas.eraseObject(data);
+    // The list first: a deletion cut short leaves files the next start lists
+    // again, never a listed program without its file.
+    if (!saveList()) {
+        if (position >= 0) {
+            datas.insert(static_cast<std::size_t>(position), data);
+        }
+        return false;
     }
+    unwritten_.eraseObject(data);
+    unreadable_.eraseObject(data);
+    auto* files = FileUtils::getInstance();
     if (isInsideSaveFolder(data->path)) {
         files->removeFile(writableFolder() + data->path);
     }
-    datas.eraseObject(data);
-    saveList();
+    if (isInsideSaveFolder(data->imagepath)) {
+        files->removeFile(writableFolder() + data->imagepath);
+    }
+    return true;
 }
 
 ValueVector SaveDataManager::loadProgram(SaveData* data) {
     if (!data || data->path.empty() || !isInsideSaveFolder(data->path)) {
         return {};
     }
-    auto text = FileUtils::getInstance()->readFile(writableFolder() + data->path);
+    const std::string full = writableFolder() + data->path;
+    int error = 0;
+    auto text = FileUtils::getInstance()->readFile(full, error);
     if (!text) {
+        if (error != ENOENT) {
+            // There, but not readable (permissions, a failing disk): it must
+            // never be replaced by what the child lays on an empty field.
+            unreadable_.pushBack(data);
+            failWith(Failure::Kind::unreadable, error, full);
+        }
         return {};
     }
     auto program = engine::PropertyList::parseVector(*text);
     if (!program) {
         // Keep the unreadable file: the next save must not replace it.
-        keepAside(data->path);
+        struct stat info {};
+        if (lockedOut_ || (keepAside(data->path), ::lstat(full.c_str(), &info) == 0)) {
+            unreadable_.pushBack(data);
+            failWith(Failure::Kind::unreadable, EINVAL, full);
+        }
         return {};
     }
-    return *program;
+    ValueVector cards;
+    for (Value& element : *program) {
+        if (!isTitleEntry(element)) {
+            cards.push_back(std::move(element));
+        }
+    }
+    return cards;
 }
 
-void SaveDataManager::saveImage(SaveData* data, engine::RenderTexture* texture, const std::function<void()>& done) {
-    if (data && texture && isInsideSaveFolder(data->imagepath)) {
-        FileUtils::getInstance()->createDirectory(writableFolder() + folderName);
-        texture->saveToFile(data->imagepath, engine::RenderTexture::ImageFormat::PNG, true);
+void SaveDataManager::saveImage(SaveData* data, engine::RenderTexture* texture,
+                                const std::function<void()>& done) {
+    // Only for a program whose file is on disk, in a folder this copy owns.
+    if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && datas.contains(data) &&
+        !unwritten_.contains(data) && !unreadable_.contains(data)) {
+        auto* files = FileUtils::getInstance();
+        files->createDirectory(writableFolder() + folderName);
+        auto png = texture->encodePng(true);
+        if (!png) {
+            std::cerr << "fennickapps: the thumbnail could not be made\n";
+        } else if (!files->writeStringToFile(*png, writableFolder() + data->imagepath)) {
+            std::cerr << "fennickapps: could not save " << writableFolder() + data->imagepath << ": "
+                      << std::strerror(files->lastWriteError()) << "\n";
+        }
     }
     if (done) {
         done();

@@ -15,16 +15,31 @@
 // The store of saved programs under <writable folder>/savedatas: the list
 // file "list.plist", one program file "N.plist" and one thumbnail "imgN.png"
 // per program. A child's programs must survive anything: every write is
-// atomic, a file that cannot be read is kept aside instead of being
-// overwritten, a number is never handed out twice, and no path read from
-// disk can reach outside the folder.
+// atomic, a program file is written before the list names it and a list that
+// could not be written is written again at the next save, start-up lists
+// every program file the list misses, a file that cannot be read is never
+// overwritten, a number is never handed out twice, no path read from disk can
+// reach outside the folder, and only one copy of the application writes to
+// the folder at a time (the others open it read-only).
 class SaveDataManager : public engine::Ref {
-public:
+  public:
     static constexpr const char* folderName = "savedatas";
     static constexpr const char* listFileName = "savedatas/list.plist";
     static constexpr const char* brokenSuffix = ".broken";
     // Numbers above this are treated as damage, so lastid + 1 always fits.
     static constexpr int32_t maxIdentifier = 1'000'000'000;
+    // Titles longer than this (in characters) are cut when read.
+    static constexpr std::size_t maxTitleLength = 200;
+    // The side of a thumbnail; a bigger picture is not shown.
+    static constexpr uint32_t thumbnailSide = 285;
+
+    // Why the last save did not reach the disk.
+    struct Failure {
+        enum class Kind { write, unreadable, locked };
+        Kind kind = Kind::write;
+        int error = 0;     // the system's error of a failed write or read
+        std::string path;  // the file or folder concerned, in full
+    };
 
     static SaveDataManager* getInstance();
     virtual bool init();
@@ -35,19 +50,41 @@ public:
     int32_t getLastId() const { return lastid; }
 
     // Stores the program file of data, giving a new program its number, title
-    // and paths first. Returns true when data was already listed, false when
-    // this call added it.
+    // and paths first, then the list if it is behind. Returns true when data
+    // was already listed, false when this call added it. Whether it reached
+    // the disk is told by lastFailure().
     bool saveProgram(SaveData* data, const engine::ValueVector& program);
-    // Rewrites the list file; false when it could not be written.
+    // Rewrites the list file; false when it could not be written (it is then
+    // written again at the next save).
     bool saveList();
-    // Removes the program's files and its entry.
-    void removeData(SaveData* data);
+    // Takes the program off the list, then removes its files; false when the
+    // list could not be written, and the program then stays.
+    bool removeData(SaveData* data);
+    // The program's cards. A file that exists but cannot be read makes the
+    // program read-only: it is never written over.
     engine::ValueVector loadProgram(SaveData* data);
+    bool isReadOnly(SaveData* data) const { return data && unreadable_.contains(data); }
     // Writes the rendered thumbnail to the program's picture file, then runs
     // done, whether or not the write worked (also when the program has no
-    // picture file yet).
+    // picture file yet). A failed write leaves the old picture as it was.
     void saveImage(SaveData* data, engine::RenderTexture* texture, const std::function<void()>& done);
     std::string getImagePath(SaveData* data) const;
+    // Whether the file is a PNG no bigger than a thumbnail, by its header.
+    static bool thumbnailFits(const std::string& fullPath);
+
+    // The failure of the last save (program file or list), none after a save
+    // that reached the disk.
+    const std::optional<Failure>& lastFailure() const { return failure_; }
+    // A sentence for the teacher: what failed, why and where.
+    std::string describeFailure() const;
+    // Whether another copy of the application holds the save folder; this
+    // one then writes nothing.
+    bool isLockedByAnotherCopy() const { return lockedOut_; }
+    // Lets go of the folder's lock (a forked child that stands for another
+    // copy of the application).
+    void releaseLock();
+
+    static std::string boundedTitle(const std::string& title);
 
     // The local time as the titles show it: 2030/1/1 0:0:9.
     static std::string timeStamp(std::time_t time);
@@ -57,15 +94,29 @@ public:
     // The clock for time stamps; tests replace it.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
-private:
+  private:
     std::string writableFolder() const;
     void loadList();
     void recoverFromProgramFiles();
+    void listUnlistedProgramFiles();
+    void removeLeftoverTemporaries() const;
+    bool acquireLock(const std::string& folder);
     SaveData* recordFromEntry(const engine::ValueMap& entry);
+    SaveData* recordFromProgramFile(int32_t number);
+    bool failWith(Failure::Kind kind, int error, const std::string& path);
     int32_t highestNumberOnDisk() const;
     bool numberIsFree(int32_t number) const;
     void keepAside(const std::string& relativePath) const;
 
     engine::Vector<SaveData*> datas;
     int32_t lastid = 0;
+    // New programs whose program file has not been written yet: not listed.
+    engine::Vector<SaveData*> unwritten_;
+    // Programs whose file could not be read: never written.
+    engine::Vector<SaveData*> unreadable_;
+    bool listPending_ = false;
+    std::optional<Failure> failure_;
+    int lockDescriptor_ = -1;
+    std::string lockedFolder_;
+    bool lockedOut_ = false;
 };

@@ -5,7 +5,9 @@
 #include "engine/TextureCache.h"
 #include "saves/SaveDataManager.h"
 
-SaveItemSavedView* SaveItemSavedView::create(SaveData* data) { return engine::createObject<SaveItemSavedView>(data); }
+SaveItemSavedView* SaveItemSavedView::create(SaveData* data) {
+    return engine::createObject<SaveItemSavedView>(data);
+}
 
 bool SaveItemSavedView::init(SaveData* data) {
     if (!SaveItemView::init(data)) {
@@ -18,7 +20,9 @@ bool SaveItemSavedView::init(SaveData* data) {
 void SaveItemSavedView::setSaveData(SaveData* data) {
     SaveItemView::setSaveData(data);
     std::string path = SaveDataManager::getInstance()->getImagePath(data);
-    if (!path.empty() && engine::FileUtils::getInstance()->isFileExist(path)) {
+    // A picture bigger than a thumbnail is refused by its header, before
+    // anything decodes it.
+    if (!path.empty() && SaveDataManager::thumbnailFits(path)) {
         // The thumbnail may have been rewritten since it was last shown.
         engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
         showPicture(path);

@@ -20,6 +20,7 @@
 #include "widgets/PressListener.h"
 
 int32_t SaveScene::savedOffset = 0;
+bool SaveScene::toldLockedOut = false;
 
 namespace {
 constexpr float screenWidth = 1024;
@@ -42,7 +43,27 @@ bool SaveScene::init() {
     scrollView->elastic = false;
     addChild(scrollView);
     reloadList();
+    // A second copy of the application opens the programs but saves none:
+    // said once, when its list first shows.
+    if (SaveDataManager::getInstance()->isLockedByAnotherCopy() && !toldLockedOut) {
+        toldLockedOut = true;
+        tellSaveFailure();
+    }
     return true;
+}
+
+AlertView* SaveScene::tellSaveFailure() {
+    const std::string message = SaveDataManager::getInstance()->describeFailure();
+    if (message.empty()) {
+        return nullptr;
+    }
+    auto* alert = AlertView::create(message);
+    alert->okCallback = [](AlertView* view) { view->close(); };
+    alert->cancelCallback = [](AlertView* view) { view->close(); };
+    addChild(alert, 1000);
+    alert->setOpacity(0);
+    alert->runAction(engine::FadeIn::create(0.05f));
+    return alert;
 }
 
 void SaveScene::reloadList() {
@@ -231,14 +252,18 @@ void SaveScene::confirmDeletion() {
     alert->cancelCallback = [](AlertView* view) { view->close(); };
     alert->outsideCallback = [](AlertView* view) { view->close(); };
     alert->okCallback = [this](AlertView* view) {
+        bool allRemoved = true;
         while (!selection.empty()) {
             engine::RefPtr<SaveData> record(selection.front());
-            SaveDataManager::getInstance()->removeData(record.get());
+            allRemoved = SaveDataManager::getInstance()->removeData(record.get()) && allRemoved;
             selection.erase(0);
         }
         setDeleteMode(false);
         reloadList();
         view->close();
+        if (!allRemoved) {
+            tellSaveFailure();  // the programs that could not be taken off stay listed
+        }
     };
     addChild(alert);
     alert->setOpacity(0);
@@ -303,7 +328,9 @@ void SaveScene::commitTitle(const std::string& text, SaveItemView* tile) {
     if (editOverlay && tile && tile->saveData) {
         tile->saveData->title = text;
         tile->setSaveData(tile->saveData);
-        SaveDataManager::getInstance()->saveList();
+        if (!SaveDataManager::getInstance()->saveList()) {
+            tellSaveFailure();  // the new title shows, and is written at the next save that works
+        }
     }
     closeTitleEditor();
 }

@@ -45,6 +45,9 @@ public:
     void confirmDeletion();
     // Ends title editing, storing text as the program's title.
     void commitTitle(const std::string& text, SaveItemView* tile);
+    // Tells the teacher why the store could not write (a dialog); null when
+    // it could.
+    AlertView* tellSaveFailure();
 
     // The strip's offset, remembered for the rest of the run.
     static int32_t savedOffset;
@@ -59,6 +62,8 @@ public:
     FieldScrollView* scrollView = nullptr;
     bool deleteMode = false;
     engine::ui::EditBox* titleBox = nullptr;
+    // Whether this run has told that another copy holds the save folder.
+    static bool toldLockedOut;
 
 protected:
     ~SaveScene() override;

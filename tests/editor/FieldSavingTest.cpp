@@ -122,8 +122,10 @@ TEST_F(FieldSavingTest, PositionsAreTruncatedTowardsZero) {
     }
     editor->saveField();
     ValueVector onDisk = engine::FileUtils::getInstance()->getValueVectorFromFile(saved(editor->saveData->path).string());
-    ASSERT_EQ(onDisk.size(), std::size(cases));
-    for (std::size_t i = 0; i < onDisk.size(); ++i) {
+    // The cards, then the program's title.
+    ASSERT_EQ(onDisk.size(), std::size(cases) + 1);
+    EXPECT_EQ(onDisk.back().asValueMap().at("title").asString(), editor->saveData->title);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
         const ValueMap& entry = onDisk[i].asValueMap();
         EXPECT_EQ(entry.at("x").getType(), Value::Type::integer);
         EXPECT_EQ(entry.at("x").asInt(), cases[i].second.first) << i;

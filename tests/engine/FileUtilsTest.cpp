@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -100,6 +102,104 @@ TEST_F(FileUtilsTest, NestingJustWithinTheLimitIsRead) {
     text += "</plist>";
     writeRaw("deep.plist", text);
     EXPECT_EQ(files()->getValueVectorFromFile(path("deep.plist")).size(), 1u);
+}
+
+// Every form of an opening tag counts towards the nesting bound, so no
+// spelling lets a deep file reach the parser (which would overflow its stack).
+TEST_F(FileUtilsTest, DeepFilesAreRefusedWhateverTheTagSpelling) {
+    const char* opens[] = {"<array >", "<array\n>", "<array\t\t>", "<dict >", "<array a=\"x>\">", "<ARRAY>",
+                           "<dict\r\n>"};
+    for (const char* open : opens) {
+        SCOPED_TRACE(open);
+        std::string text = std::string(plistHeader) + "<plist version=\"1.0\">";
+        while (text.size() < 1'600'000) text += open;
+        writeRaw("deep.plist", text);
+        EXPECT_TRUE(files()->getValueVectorFromFile(path("deep.plist")).empty());
+        EXPECT_FALSE(engine::PropertyList::parse(text));
+    }
+    // Closing tags hidden in a comment or CDATA, or naming another element,
+    // do not take levels off the count.
+    std::string hidden = std::string(plistHeader) + "<plist version=\"1.0\">";
+    for (int i = 0; i < 60; ++i) hidden += "<array>";
+    hidden += "<!--";
+    for (int i = 0; i < 60; ++i) hidden += "</array>";
+    hidden += "--><string><![CDATA[";
+    for (int i = 0; i < 60; ++i) hidden += "</array>";
+    hidden += "]]></string>";
+    for (int i = 0; i < 60; ++i) hidden += "</dict>";
+    for (int i = 0; i < 60; ++i) hidden += "<array>";
+    EXPECT_FALSE(engine::PropertyList::parse(hidden));
+    // Within the bound, spaces in tags are still read.
+    std::string spaced = std::string(plistHeader) + "<plist version=\"1.0\">";
+    for (int i = 0; i < engine::PropertyList::maxDepth; ++i) spaced += "<array >";
+    for (int i = 0; i < engine::PropertyList::maxDepth; ++i) spaced += "</array >";
+    spaced += "</plist>";
+    writeRaw("spaced.plist", spaced);
+    EXPECT_EQ(files()->getValueVectorFromFile(path("spaced.plist")).size(), 1u);
+}
+
+TEST_F(FileUtilsTest, FailedWritesTellWhyAndLeaveTheOldFileAndNoTemporary) {
+    ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));
+    for (int error : {ENOSPC, EDQUOT, EIO}) {
+        files()->failWritesWith = [error](const std::string&) { return error; };
+        EXPECT_FALSE(files()->writeStringToFile("new", path("a.txt")));
+        EXPECT_EQ(files()->lastWriteError(), error);
+    }
+    files()->failWritesWith = nullptr;
+    EXPECT_FALSE(files()->writeStringToFile("x", path("no/such/folder/a.txt")));
+    EXPECT_EQ(files()->lastWriteError(), ENOENT);
+    EXPECT_EQ(files()->getStringFromFile(path("a.txt")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+
+    // A link planted at the target is replaced, never written through.
+    writeRaw("outside.txt", "keep me");
+    fs::create_symlink(path("outside.txt"), path("b.txt"));
+    ASSERT_TRUE(files()->writeStringToFile("mine", path("b.txt")));
+    EXPECT_FALSE(fs::is_symlink(path("b.txt")));
+    EXPECT_EQ(files()->getStringFromFile(path("outside.txt")), "keep me");
+
+    int error = 0;
+    EXPECT_FALSE(files()->readFile(path("missing.txt"), error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(files()->readFile(folder_.string(), error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(files()->readFile(path("b.txt"), error).value_or(""), "mine");
+    EXPECT_EQ(error, 0);
+}
+
+TEST_F(FileUtilsTest, TemporaryNamesAreRecognised) {
+    const std::pair<const char*, bool> cases[] = {
+        {"list.plist.tmp-a1B2c3", true}, {"img3.png.tmp", true},   {"3.plist", false},
+        {"list.plist", false},           {"x.tmp-ab", false},      {"3.plist.broken", false},
+    };
+    for (const auto& [name, temporary] : cases) {
+        EXPECT_EQ(FileUtils::isTemporaryName(name), temporary) << name;
+    }
+}
+
+// A process killed in the middle of a write leaves the old file whole.
+TEST_F(FileUtilsTest, KillAtAnyWriteStepLeavesTheOldFileOrTheNew) {
+    ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));
+    const long before = files()->writeStepCount();
+    ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));
+    const long steps = files()->writeStepCount() - before;
+    ASSERT_GE(steps, 4);
+    for (long step = 1; step <= steps; ++step) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            files()->setKillAtWriteStep(files()->writeStepCount() + step);
+            files()->writeStringToFile("new content", path("a.txt"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 77) << step;
+        std::string content = files()->getStringFromFile(path("a.txt"));
+        EXPECT_TRUE(content == "old" || (step == steps && content == "new content")) << step << ": " << content;
+        ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));
+    }
 }
 
 TEST_F(FileUtilsTest, WritesReplaceAtomicallyAndReportFailure) {

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/ClippingRectangleNode.h"
 #include "engine/Director.h"
@@ -182,6 +184,41 @@ TEST_F(Render, RenderTextureDrawsNodesAndSavesAPngUnderTheWritableFolder) {
     bool called = false;
     EXPECT_FALSE(target->saveToFile("missing/folder/x.png", true, [&](RenderTexture*, const std::string&) { called = true; }));
     EXPECT_TRUE(called);
+}
+
+// The picture is encoded in memory and written like any file the user owns:
+// a link planted at the old fixed temporary name or at the target itself is
+// never followed, and a write that fails leaves the old picture whole.
+TEST_F(Render, SavedPicturesAreWrittenCheckedAndNeverThroughAPlantedLink) {
+    namespace fs = std::filesystem;
+    RenderTexture* target = RenderTexture::create(60, 30);
+    auto png = target->encodePng();
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+
+    const std::string outside = folder_ + "outside.txt";
+    std::ofstream(outside) << "keep me";
+    fs::create_symlink(outside, folder_ + "thumb.png.tmp");
+    fs::create_symlink(outside, folder_ + "other.png");
+    EXPECT_TRUE(target->saveToFile(folder_ + "thumb.png"));
+    EXPECT_TRUE(target->saveToFile(folder_ + "other.png"));
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(outside), "keep me");
+    EXPECT_FALSE(fs::is_symlink(folder_ + "other.png"));
+    SurfacePtr saved(IMG_Load((folder_ + "thumb.png").c_str()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->w, 60);
+
+    const std::string good = FileUtils::getInstance()->getStringFromFile(folder_ + "thumb.png");
+    RenderTexture* bigger = RenderTexture::create(90, 90);
+    FileUtils::getInstance()->failWritesWith = [](const std::string&) { return ENOSPC; };
+    EXPECT_FALSE(bigger->saveToFile(folder_ + "thumb.png"));
+    FileUtils::getInstance()->failWritesWith = nullptr;
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(folder_ + "thumb.png"), good);
+    for (const auto& item : fs::directory_iterator(folder_)) {
+        EXPECT_FALSE(FileUtils::isTemporaryName(item.path().filename().string()) &&
+                     !fs::is_symlink(item.path()))
+            << item.path();
+    }
 }
 
 // A picture red on its left half and blue on its right, turned clockwise as a

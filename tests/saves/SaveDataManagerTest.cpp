@@ -11,64 +11,9 @@
 #include "engine/FileUtils.h"
 #include "engine/RefPtr.h"
 #include "saves/SaveDataManager.h"
+#include "saves/SaveStoreFixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using engine::FileUtils;
-using engine::Value;
-using engine::ValueMap;
-using engine::ValueVector;
-
-// Each test gets its own writable folder and a store loaded from it.
-class SaveDataManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("fennick-saves-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        previousWritable_ = FileUtils::getInstance()->getWritablePath();
-        FileUtils::getInstance()->setWritablePath(root_.string());
-        store()->clock = [this] { return now_; };
-        store()->reload();
-    }
-    void TearDown() override {
-        store()->clock = [] { return std::time(nullptr); };
-        fs::permissions(root_ / "savedatas", fs::perms::owner_all, fs::perm_options::add);
-        FileUtils::getInstance()->setWritablePath(previousWritable_);
-        store()->reload();
-        engine::AutoreleasePool::getInstance().drain();
-        fs::remove_all(root_);
-    }
-    static SaveDataManager* store() { return SaveDataManager::getInstance(); }
-    fs::path file(const std::string& relative) const { return root_ / relative; }
-    ValueMap listOnDisk() const { return FileUtils::getInstance()->getValueMapFromFile(file("savedatas/list.plist")); }
-    void writeRaw(const std::string& relative, const std::string& text) const {
-        fs::create_directories(file(relative).parent_path());
-        std::ofstream(file(relative), std::ios::binary) << text;
-    }
-    std::string readRaw(const std::string& relative) const {
-        return FileUtils::getInstance()->getStringFromFile(file(relative).string());
-    }
-    static ValueVector programWith(int cards) {
-        ValueVector program;
-        for (int i = 0; i < cards; ++i) {
-            program.push_back(Value(ValueMap{{"tab", Value(0)}, {"index", Value(i)}, {"x", Value(10 * i)},
-                                             {"y", Value(-20)}, {"zorder", Value(i + 1)}, {"value", Value("")}}));
-        }
-        return program;
-    }
-    engine::RefPtr<SaveData> storeNew(int cards = 1) {
-        engine::RefPtr<SaveData> record = SaveData::create();
-        store()->saveProgram(record.get(), programWith(cards));
-        return record;
-    }
-
-    fs::path root_;
-    std::string previousWritable_;
-    std::time_t now_ = 1'900'000'000;
-};
 
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm parts{};
@@ -109,7 +54,11 @@ TEST_F(SaveDataManagerTest, FirstStoreNumbersTheProgramAndListsIt) {
     EXPECT_EQ(record->title, "2030/1/1 0:0:9");
     EXPECT_EQ(record->modify, "2030/1/1 0:0:9");
     EXPECT_EQ(store()->getImagePath(record.get()), (root_ / "savedatas/img1.png").string());
-    EXPECT_EQ(FileUtils::getInstance()->getValueVectorFromFile(file("savedatas/1.plist").string()).size(), 2u);
+    // The file holds the cards and, last, the title for when the list loses it.
+    ValueVector onDisk = FileUtils::getInstance()->getValueVectorFromFile(file("savedatas/1.plist").string());
+    ASSERT_EQ(onDisk.size(), 3u);
+    EXPECT_EQ(onDisk[2].asValueMap().at("title").asString(), "2030/1/1 0:0:9");
+    EXPECT_EQ(store()->loadProgram(record.get()).size(), 2u);
 
     ValueMap list = listOnDisk();
     EXPECT_EQ(list["lastid"].asInt(), 1);
@@ -210,24 +159,27 @@ TEST_F(SaveDataManagerTest, BadEntriesAreSkippedOrRepairedAndNeverReachOutside) 
     writeRaw("outside.txt", "keep me");
     writeRaw("savedatas/5.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
     auto entry = [](Value id, const char* path, const char* image) {
-        return Value(ValueMap{{"identifer", id}, {"title", Value("t")}, {"path", Value(path)},
-                              {"imagepath", Value(image)}, {"modify", Value("m")}});
+        return Value(ValueMap{{"identifer", id},
+                              {"title", Value("t")},
+                              {"path", Value(path)},
+                              {"imagepath", Value(image)},
+                              {"modify", Value("m")}});
     };
     ValueVector entries{
         Value("not a dictionary"),
-        entry(Value(1), "../../outside.txt", "/etc/passwd"),                   // repaired from the number
+        entry(Value(1), "../../outside.txt", "/etc/passwd"),  // repaired from the number
         entry(Value(int64_t{99999999999}), "savedatas/2.plist", "savedatas/img2.png"),  // number from path
         entry(Value(-7), "x", "y"),                                            // nothing to go on: skipped
         entry(Value(int64_t{99999999999}), "../x", "y"),                       // skipped
         entry(Value(3), "savedatas/../../outside.txt", "savedatas/img3.png"),  // repaired
-        Value(ValueMap{{"identifer", Value(4)}}),                               // missing keys
+        Value(ValueMap{{"identifer", Value(4)}}),                              // missing keys
     };
     FileUtils::getInstance()->writeValueMapToFile({{"lastid", Value(-20)}, {"datas", Value(entries)}},
                                                   file("savedatas/list.plist").string());
     store()->reload();
 
     const auto& datas = store()->getDatas();
-    ASSERT_EQ(datas.size(), 4u);
+    ASSERT_EQ(datas.size(), 5u);
     EXPECT_EQ(datas.at(0)->identifier, 1);
     EXPECT_EQ(datas.at(0)->path, "savedatas/1.plist");
     EXPECT_EQ(datas.at(0)->imagepath, "savedatas/img1.png");
@@ -235,7 +187,8 @@ TEST_F(SaveDataManagerTest, BadEntriesAreSkippedOrRepairedAndNeverReachOutside) 
     EXPECT_EQ(datas.at(2)->path, "savedatas/3.plist");
     EXPECT_EQ(datas.at(3)->identifier, 4);
     EXPECT_EQ(datas.at(3)->title, "");
-    EXPECT_EQ(store()->getLastId(), 5);  // 5.plist is on disk though unlisted
+    EXPECT_EQ(datas.at(4)->path, "savedatas/5.plist");  // on disk though unlisted: listed again
+    EXPECT_EQ(store()->getLastId(), 5);
 
     while (!store()->getDatas().empty()) {
         store()->removeData(store()->getDatas().at(0));
@@ -255,28 +208,6 @@ TEST_F(SaveDataManagerTest, UnreadableProgramFileIsKeptAsideBeforeTheNextSave) {
     EXPECT_NE(readRaw(record->path + ".broken").find("<key>tab</key>"), std::string::npos);
 }
 
-// Runs body in a child process without root's power to write anywhere, so a
-// read-only folder really refuses writes; the child's failures fail the test.
-void runUnprivileged(const std::function<void()>& body) {
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(3);
-        }
-        try {
-            body();
-        } catch (...) {
-            ::_exit(4);
-        }
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
 TEST_F(SaveDataManagerTest, ReadOnlyFolderFailsQuietlyAndNumbersStayUnique) {
     auto kept = storeNew(2);
     std::string listBefore = readRaw("savedatas/list.plist");
@@ -284,8 +215,8 @@ TEST_F(SaveDataManagerTest, ReadOnlyFolderFailsQuietlyAndNumbersStayUnique) {
     for (const auto& item : fs::recursive_directory_iterator(root_)) {
         fs::permissions(item.path(), fs::perms::all);
     }
-    fs::permissions(file("savedatas"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                           fs::perms::others_exec);
+    fs::permissions(file("savedatas"), fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
     runUnprivileged([&] {
         auto failed = storeNew();
         EXPECT_EQ(failed->identifier, 2);
@@ -310,13 +241,19 @@ TEST_F(SaveDataManagerTest, AnythingAtANumbersFileNamesMakesItTaken) {
     EXPECT_EQ(record->identifier, 3);
     EXPECT_EQ(store()->loadProgram(record.get()).size(), 1u);
     EXPECT_EQ(readRaw("savedatas/img2.png"), "not ours");
+    // Only plain files are listed again at start-up: not a folder, not a link.
+    fs::create_symlink(file("savedatas/3.plist"), file("savedatas/4.plist"));
+    store()->reload();
+    ASSERT_EQ(store()->getDatas().size(), 1u);
+    EXPECT_EQ(store()->getDatas().at(0)->identifier, 3);
+    EXPECT_EQ(storeNew()->identifier, 5);
 }
 
 TEST_F(SaveDataManagerTest, PathsAreTrustedOnlyInsideTheSaveFolder) {
     const std::pair<const char*, bool> cases[] = {
-        {"savedatas/1.plist", true},  {"savedatas/img1.png", true},   {"savedatas/", false},
-        {"savedatas/..", false},      {"savedatas/../x", false},      {"../../x", false},
-        {"/etc/passwd", false},       {"savedatas/a/b", false},       {"", false},
+        {"savedatas/1.plist", true},   {"savedatas/img1.png", true},  {"savedatas/", false},
+        {"savedatas/..", false},       {"savedatas/../x", false},     {"../../x", false},
+        {"/etc/passwd", false},        {"savedatas/a/b", false},      {"", false},
         {"savedatasx/1.plist", false}, {"savedatas/a\\..\\b", false},
     };
     for (const auto& [path, inside] : cases) {

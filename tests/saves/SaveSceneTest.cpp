@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "saves/SaveDataManager.h"
 #include "saves/SaveScene.h"
 #include "saves/ScreenNavigator.h"
+#include "widgets/AlertView.h"
 
 namespace {
 
@@ -341,6 +346,56 @@ TEST_F(SaveSceneTest, ProgramFileDeletedWhileItsTileIsShown) {
     store->reload();
     EXPECT_EQ(store->getDatas().size(), 9u);
     EXPECT_EQ(store->getLastId(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+int alertsOn(engine::Node* screen) {
+    int count = 0;
+    for (engine::Node* child : screen->getChildren()) count += dynamic_cast<AlertView*>(child) ? 1 : 0;
+    return count;
+}
+
+// A second copy of the application on the same folder says so when its list
+// first shows; the first copy's list says nothing.
+TEST_F(SaveSceneTest, SecondCopyIsToldOnceThatItSavesNothing) {
+    storePrograms(2);
+    SaveScene::toldLockedOut = false;
+    openScreen();
+    EXPECT_EQ(alertsOn(screen.get()), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveDataManager::getInstance()->releaseLock();  // stands for a process of its own
+        SaveDataManager::getInstance()->reload();
+        openScreen();
+        bool ok = alertsOn(screen.get()) == 1 && SaveDataManager::getInstance()->getDatas().size() == 2;
+        openScreen();
+        ok = ok && alertsOn(screen.get()) == 0;  // once a run
+        screen = nullptr;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A deletion that cannot be written keeps the program and says why.
+TEST_F(SaveSceneTest, DeletionThatCannotBeWrittenKeepsTheProgramAndSaysWhy) {
+    storePrograms(2);
+    openScreen();
+    screen->selection.pushBack(SaveDataManager::getInstance()->getDatas().at(0));
+    engine::FileUtils::getInstance()->failWritesWith = [](const std::string&) { return ENOSPC; };
+    screen->confirmDeletion();
+    harness.stepFrames(5);
+    harness.tap(0, 1024 * 0.5f - 150, 768 * 0.5f - 100);  // OK
+    harness.stepFrames(10);
+    engine::FileUtils::getInstance()->failWritesWith = nullptr;
+    EXPECT_EQ(SaveDataManager::getInstance()->getDatas().size(), 2u);
+    EXPECT_EQ(alertsOn(screen.get()), 1);  // the confirmation went, the reason came
 }
 
 }  // namespace

@@ -58,19 +58,11 @@ void LinkWorkers::startWorker(std::function<void()> body, std::function<void()> 
 }
 
 void LinkWorkers::startStartup() {
-    MainThreadReporter report = report_;
-    startWorker(
-        [report, this] {
-            // The reports below run only while this object lives, so `this` is valid there.
-            FennickCardSerialManager::getInstance()->prepareLink([&report, this](bool ok) {
-                if (ok) {
-                    report([this] { startPortSearch(); });
-                } else {
-                    report([this] { call(screen_.refreshPortLabel); });
-                }
-            });
-        },
-        [this] { call(screen_.refreshPortLabel); });
+    // Every opening of the editor searches: the board may have been plugged
+    // in or swapped while the program list was shown. The link itself is
+    // prepared once per process.
+    FennickCardSerialManager::getInstance()->prepareLink(nullptr);
+    startPortSearch();
 }
 
 void LinkWorkers::startPortSearch() {
@@ -95,7 +87,7 @@ void LinkWorkers::startPortSearch() {
 }
 
 void LinkWorkers::choosePort(std::int32_t index) {
-    FennickCardSerialManager::getInstance()->selectedIndex = index;
+    FennickCardSerialManager::getInstance()->choosePort(index);
     MainThreadReporter report = report_;
     startWorker(
         [report, this] {

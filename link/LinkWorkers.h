@@ -36,13 +36,13 @@ class LinkWorkers {
     LinkWorkers(const LinkWorkers&) = delete;
     LinkWorkers& operator=(const LinkWorkers&) = delete;
 
-    // Once per process the port search starts from here; on later editors
-    // the start-up completes nothing.
+    // Every editor opening starts a port search from here.
     void startStartup();
     // Lists the ports on a worker; the list is replaced on the main thread,
     // then the port label is refreshed (once more when the listing worked).
     void startPortSearch();
-    // The user picked a port in the port list: it becomes the chosen one and
+    // The user picked a port in the port list: it becomes the chosen (and
+    // connected) one, used by the next send or stop, and
     // the label is refreshed twice; the port is not touched.
     void choosePort(std::int32_t index);
     // Play: with no usable port the settings bar slides up and nothing else

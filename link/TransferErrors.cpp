@@ -35,7 +35,8 @@ FennickAppsError TransferErrors::openFailure(SerialOpenStatus status) {
     if (status == SerialOpenStatus::permissionDenied) {
         message += "\n" + permissionHint();
     }
-    return {title(), message, true, true, false};
+    // The board may have come back under another name: look again.
+    return {title(), message, true, true, true};
 }
 
 FennickAppsError TransferErrors::writeFailure() {

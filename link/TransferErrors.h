@@ -14,7 +14,7 @@ class TransferErrors {
     // How to get permission for serial ports on Linux.
     static std::string permissionHint();
 
-    // The port could not be opened: nothing was written.
+    // The port could not be opened: nothing was written; the ports are searched again.
     static FennickAppsError openFailure(SerialOpenStatus status);
     // A byte was refused: the board may hold a partly typed program, and the
     // port may be gone, so the ports are searched again.

@@ -93,17 +93,18 @@ TEST_F(FieldSceneLinkTest, PortLabelNamesTheChosenPortAndTheListPicksAnother) {
     harness.tap(0, second.x, second.y);
     harness.step(0.3f);
     EXPECT_EQ(FennickCardSerialManager::getInstance()->selectedIndex, 1);
-    EXPECT_EQ(editor->portLabel->getString(), "  /dev/ttyACM0 [ Other ]");
+    EXPECT_EQ(editor->portLabel->getString(), "* /dev/ttyACM0 [ Other ]");
     EXPECT_EQ(editor->portChooser().portChooser, nullptr);
 
-    // Play with a port that is not the connected one slides the bar up and writes nothing.
+    // Play writes to the picked port.
     editor->closeSettings();
     harness.step(0.3f);
     Vec2 play = world(editor->playButton);
     harness.tap(0, play.x, play.y);
     harness.step(0.3f);
-    EXPECT_TRUE(editor->settingsOpen);
-    EXPECT_TRUE(backend->bytes().empty());
+    EXPECT_FALSE(editor->settingsOpen);
+    EXPECT_EQ(backend->openedPorts(), std::vector<std::string>{"/dev/ttyACM0"});
+    EXPECT_FALSE(backend->bytes().empty());
 }
 
 TEST_F(FieldSceneLinkTest, StopWritesTheInterruptAndResetAndShowsTheWaitOverlay) {

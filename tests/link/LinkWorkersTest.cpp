@@ -130,19 +130,6 @@ class LinkWorkersTest : public testing::Test {
         engine::AutoreleasePool::getInstance().drain();
     }
 
-    bool firstStartUpSearchesAndALaterOneDoesNothing() {
-        backend->setPorts({{"/dev/ttyUSB0", "IchigoJam"}});
-        LinkWorkers workers(screen(), inlineWorkers());
-        workers.startStartup();
-        queue.drain();
-        bool first = events == Events{"refreshPortLabel 1", "refreshPortLabel 1"};
-        events.clear();
-        LinkWorkers later(screen(), inlineWorkers());
-        later.startStartup();
-        queue.drain();
-        return first && events.empty();
-    }
-
     FennickCardSerialManager* manager = FennickCardSerialManager::getInstance();
     std::shared_ptr<RecordingSerialBackend> backend = std::make_shared<RecordingSerialBackend>();
     TestQueue queue;
@@ -241,14 +228,14 @@ TEST_F(LinkWorkersTest, AnUnpluggedBoardMidSendShowsTheMessageThenSearchesThenSl
     EXPECT_EQ(panelText.size(), 20u - 7u) << "the panel shows the echoed bytes up to the refused one";
 }
 
-TEST_F(LinkWorkersTest, ABoardUnpluggedBeforePlayShowsTheMessageAndTheBarWithoutASearch) {
+TEST_F(LinkWorkersTest, ABoardUnpluggedBeforePlayShowsTheMessageAndTheBarAndSearchesAgain) {
     listBoard();
     LinkWorkers workers(screen(), inlineWorkers());
     backend->setPorts({});
     workers.startSend(ProgramRows());
     queue.drain();
     EXPECT_EQ(events, (Events{"showTransferPanel", "messageBox Failed: Please connect again.", "openSettings",
-                              "finishTransferPanel"}));
+                              "finishTransferPanel", "refreshPortLabel 0", "refreshPortLabel 0"}));
     EXPECT_EQ(backend->writeAttempts(), 0u);
 }
 
@@ -289,7 +276,7 @@ TEST_F(LinkWorkersTest, AStopShowsTheWaitOverlayAndRemovesItAtTheEnd) {
     workers.startStop();
     queue.drain();
     EXPECT_EQ(events, (Events{"showWaitOverlay", "messageBox Failed: Please connect again.", "openSettings",
-                              "removeWaitOverlay"}));
+                              "removeWaitOverlay", "refreshPortLabel 2", "refreshPortLabel 2"}));
 }
 
 TEST_F(LinkWorkersTest, HandleTransferErrorActsOnEachFlagInOrder) {
@@ -376,8 +363,9 @@ TEST_F(LinkWorkersTest, AWorkerThatCannotStartIsReportedLikeAFailedOne) {
     LinkWorkers workers(screen(), options);
     workers.startSend(ProgramRows());
     queue.drain();
+    // The search that the failure starts cannot start either: the label is refreshed at once.
     EXPECT_EQ(events, (Events{"showTransferPanel", "messageBox Failed: Please connect again.", "openSettings",
-                              "finishTransferPanel"}));
+                              "finishTransferPanel", "refreshPortLabel 2"}));
     events.clear();
     workers.startPortSearch();
     queue.drain();
@@ -412,19 +400,44 @@ TEST_F(LinkWorkersTest, ManagerSlotsReachTheButtonsAndAreEmptiedOnlyByTheirOwner
     EXPECT_FALSE(manager->searchHandlers[1]);
 }
 
-TEST_F(LinkWorkersTest, StartUpStartsTheFirstPortSearchOfTheProcessOnly) {
-    // prepareLink acts once per process, so the first start-up is checked in
-    // a fresh process of its own.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(firstStartUpSearchesAndALaterOneDoesNothing() ? 0 : 1), testing::ExitedWithCode(0),
-                "");
-
-    // Here, as in any process that opened an editor before: nothing happens.
+TEST_F(LinkWorkersTest, EveryStartUpStartsAPortSearch) {
+    // The link is prepared once per process, yet a second and third editor
+    // must still find a board plugged in meanwhile.
     FennickCardSerialManager::getInstance()->prepareLink(nullptr);
+    for (std::size_t found : {1u, 2u}) {
+        std::vector<SerialPortInfo> ports{{"/dev/ttyUSB0", "IchigoJam"}, {"/dev/ttyUSB1", "other"}};
+        ports.resize(found);
+        backend->setPorts(ports);
+        events.clear();
+        LinkWorkers workers(screen(), inlineWorkers());
+        workers.startStartup();
+        queue.drain();
+        const std::string refresh = "refreshPortLabel " + std::to_string(found);
+        EXPECT_EQ(events, (Events{refresh, refresh})) << found;
+    }
+}
+
+TEST_F(LinkWorkersTest, APickedPortIsTheOneASendWritesTo) {
+    listBoard();
     LinkWorkers workers(screen(), inlineWorkers());
-    workers.startStartup();
+    workers.choosePort(1);
     queue.drain();
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(manager->ports.at(1)->connected);
+    EXPECT_FALSE(manager->ports.at(0)->connected);
+    events.clear();
+    workers.startSend(ProgramRows());
+    queue.drain();
+    workers.startStop();
+    queue.drain();
+    EXPECT_EQ(backend->openedPorts(), (std::vector<std::string>{"/dev/ttyUSB1", "/dev/ttyUSB1"}));
+    EXPECT_EQ(events, (Events{"showTransferPanel", "finishTransferPanel", "showWaitOverlay", "removeWaitOverlay"}));
+
+    // A new search keeps the pick, and its mark, while the port is listed.
+    workers.startPortSearch();
+    queue.drain();
+    EXPECT_EQ(manager->selectedIndex, 1);
+    EXPECT_TRUE(manager->ports.at(1)->connected);
+    EXPECT_FALSE(manager->ports.at(0)->connected);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "link/BoardTransfer.h"
 #include "link/DeadlinePacer.h"
 #include "link/FennickCardSerialManager.h"
+#include "link/LinkWorkerThreads.h"
 #include "link/ProgramRowsSnapshot.h"
 #include "link/SerialCallType.h"
 #include "link/TransferErrors.h"
@@ -18,7 +19,9 @@ LinkWorkers::Options withDefaults(LinkWorkers::Options options) {
         options.post = engineMainThreadPoster();
     }
     if (!options.startThread) {
-        options.startThread = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
+        options.startThread = [](std::function<void()> body) {
+            LinkWorkerThreads::getInstance().start(std::move(body));
+        };
     }
     if (!options.makePauser) {
         options.makePauser = DeadlinePacer::makePauser;
@@ -106,6 +109,11 @@ void LinkWorkers::startStop() {
 }
 
 void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
+    // A new transfer supersedes the one before (whose panel is gone already):
+    // that one stops after its current byte and nothing it still reports is
+    // run, so its late end cannot finish the new panel.
+    stopRequested_->store(true);
+    transferToken_ = std::make_shared<const int>(0);
     // A fresh flag per transfer: a late stop request can only reach the
     // transfer it was meant for.
     stopRequested_ = std::make_shared<std::atomic<bool>>(false);
@@ -121,7 +129,9 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
     std::function<void()> finish = isSend
                                        ? std::function<void()>([this] { call(screen_.finishTransferPanel); })
                                        : std::function<void()>([this] { call(screen_.removeWaitOverlay); });
-    MainThreadReporter report = report_;
+    LinkWorkerThreads::getInstance().watchStop(stopRequested_);
+    // Dropped once this transfer is superseded, or once this object is gone.
+    MainThreadReporter report(options_.post, transferToken_);
     BoardTransfer::ErrorHandler onError = [report, finish, this](FennickAppsError error) {
         // Copied into the report: the worker may end before the main thread runs it.
         report([error, this] { handleTransferError(error); });
@@ -144,6 +154,8 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
     startWorker(
         [backend, name = *portName, pause = options_.makePauser(), echo, stop = stopRequested_, snapshot,
          onError, onDone] {
+            // Waits for a superseded transfer to write its last byte.
+            std::lock_guard turn(LinkWorkerThreads::getInstance().portTurn());
             BoardTransfer transfer(*backend, name, pause, echo, *stop);
             if (snapshot) {
                 int braceDepth = 0;

@@ -13,7 +13,8 @@
 #include "link/ProgramRows.h"
 
 // The editor's background work on the board link: start-up, port search,
-// port choice, send and stop, each on a detached worker thread. Workers never
+// port choice, send and stop, each on a detached, counted worker thread
+// (LinkWorkerThreads). Workers never
 // touch the screen; they hand its operations to the main thread, and those
 // are dropped once this object is gone, so the editor owns one of these and
 // may be destroyed while a worker still runs. All members are for the main thread.
@@ -22,7 +23,7 @@ class LinkWorkers {
     using ThreadStarter = std::function<void(std::function<void()> body)>;
     using PauserFactory = std::function<Pauser()>;
     // Empty members take the real ones: the engine's main-thread queue, a
-    // detached std::thread, a DeadlinePacer per transfer.
+    // LinkWorkerThreads thread, a DeadlinePacer per transfer.
     struct Options {
         MainThreadPoster post;
         ThreadStarter startThread;
@@ -74,6 +75,8 @@ class LinkWorkers {
     Options options_;
     // The liveness token: reports hold it weakly.
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    // The same for the current transfer only, renewed by each transfer.
+    std::shared_ptr<const int> transferToken_ = std::make_shared<const int>(0);
     MainThreadReporter report_;
     std::shared_ptr<std::atomic<bool>> stopRequested_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -13,6 +13,7 @@
 #include "cards/LocalizedResources.h"
 #include "engine/AutoreleasePool.h"
 #include "link/FennickCardSerialManager.h"
+#include "link/LinkWorkerThreads.h"
 #include "link/RecordingSerialBackend.h"
 #include "link/SerialCallType.h"
 
@@ -46,9 +47,9 @@ class TestQueue {
         }
     }
     // Waits (bounded) until at least count callables are queued.
-    bool waitForQueued(std::size_t count) {
+    bool waitForQueued(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         std::unique_lock lock(mutex_);
-        return posted_.wait_for(lock, std::chrono::seconds(10), [&] { return queue_.size() >= count; });
+        return posted_.wait_for(lock, limit, [&] { return queue_.size() >= count; });
     }
     std::size_t size() {
         std::lock_guard lock(mutex_);
@@ -438,6 +439,105 @@ TEST_F(LinkWorkersTest, APickedPortIsTheOneASendWritesTo) {
     EXPECT_EQ(manager->selectedIndex, 1);
     EXPECT_TRUE(manager->ports.at(1)->connected);
     EXPECT_FALSE(manager->ports.at(0)->connected);
+}
+
+// A pauser that holds its transfer after the given pause until released.
+class HeldPause {
+  public:
+    explicit HeldPause(int holdAt) : holdAt_(holdAt) {}
+    Pauser pauser() {
+        return [this](std::int32_t) {
+            std::unique_lock lock(mutex_);
+            if (++pauses_ == holdAt_) {
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            }
+        };
+    }
+    bool waitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int holdAt_;
+    int pauses_ = 0;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+TEST_F(LinkWorkersTest, AStoppedSendThatEndsLateLeavesTheNextSendsPanelAlone) {
+    listBoard();
+    LinkWorkers workers(screen(), heldWorkers());
+    ProgramRows rows;
+    rows.setCard(0, {static_cast<std::uint32_t>(CardSet::basic), 0, ""});
+    workers.startSend(rows);
+    workers.requestStop();    // the stop mark; the panel is tapped away
+    workers.startSend(rows);  // play again at once
+    ASSERT_EQ(held.size(), 2u);
+    held[0]();  // the first send only now notices its stop and ends
+    queue.drain();
+    EXPECT_EQ(events, (Events{"showTransferPanel", "showTransferPanel"})) << "the new panel is still open";
+    held[1]();
+    queue.drain();
+    EXPECT_EQ(events, (Events{"showTransferPanel", "showTransferPanel", "finishTransferPanel"}));
+    EXPECT_EQ(panelText, "\n\n\n\n\nNEW\r\n10 LED 1\r\nSAVE 0\nRUN\r\n") << "only the second send's text";
+}
+
+TEST_F(LinkWorkersTest, TwoSendsNeverInterleaveOnThePort) {
+    listBoard();
+    HeldPause hold(3);
+    pauser = hold.pauser();
+    LinkWorkers workers(screen(), threadedWorkers());
+    workers.startSend(ProgramRows());
+    ASSERT_TRUE(hold.waitUntilHeld());  // three bytes out, the fourth waits
+    workers.requestStop();
+    pauser = backend->pauser();
+    workers.startSend(ProgramRows());
+    // The second send must wait for the first to end, so none of its echoes come.
+    EXPECT_FALSE(queue.waitForQueued(1, std::chrono::milliseconds(300)));
+    hold.release();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    threads.clear();
+    const std::string full = "\x1b\nOUT0\n\n\n\n\n\nNEW\r\nSAVE 0\nRUN\r\n";
+    // The first send: three bytes, then the one after its stop; then the second, whole.
+    EXPECT_EQ(backend->bytes(), full.substr(0, 4) + full);
+    queue.drain();
+    EXPECT_EQ(events, (Events{"showTransferPanel", "showTransferPanel", "finishTransferPanel"}));
+}
+
+TEST_F(LinkWorkersTest, AtExitRunningTransfersAreStoppedAndWaitedFor) {
+    listBoard();
+    HeldPause hold(2);
+    pauser = hold.pauser();
+    LinkWorkers::Options options = inlineWorkers();
+    options.startThread = nullptr;  // the real, counted threads
+    LinkWorkerThreads& threadsOfProcess = LinkWorkerThreads::getInstance();
+    ASSERT_TRUE(threadsOfProcess.waitForAll(std::chrono::seconds(10))) << "left over from another test";
+    {
+        LinkWorkers workers(screen(), options);
+        workers.startSend(ProgramRows());
+        ASSERT_TRUE(hold.waitUntilHeld());
+        EXPECT_EQ(threadsOfProcess.running(), 1u);
+    }  // the window closes: the editor goes first
+    threadsOfProcess.stopAll();
+    EXPECT_FALSE(threadsOfProcess.waitForAll(std::chrono::milliseconds(0)));
+    hold.release();
+    ASSERT_TRUE(threadsOfProcess.waitForAll(std::chrono::seconds(10)));
+    EXPECT_EQ(threadsOfProcess.running(), 0u);
+    EXPECT_EQ(backend->bytes(), "\x1b\nO") << "one more byte after the stop, then nothing";
+    queue.drain();
+    EXPECT_EQ(events, Events{"showTransferPanel"}) << "nothing reaches the closed editor";
 }
 
 }  // namespace

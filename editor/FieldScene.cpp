@@ -185,6 +185,14 @@ void FieldScene::buildSettingsBar() {
     inner->addChild(engine::LayerColor::create(white, W - trayWidth, 96));
     inner->addChild(colourBar(sky, W - trayWidth, 66, 0, 30));
     settingsBar->addChild(inner);
+    // The bar takes every touch on its area, so that none reaches the row
+    // buttons hidden below it; its own controls lie above and come first.
+    auto* barListener = engine::EventListenerTouchOneByOne::create();
+    barListener->setSwallowTouches(true);
+    barListener->onTouchBegan = [inner](engine::Touch* touch, engine::Event*) {
+        return PressListener::containsTouch(inner, touch);
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(barListener, inner);
 
     auto* port = engine::Sprite::create("res/r_port.png");
     port->setPosition(sizeOf(port).width / 2 + 280, 61);
@@ -306,6 +314,7 @@ void FieldScene::startPortSearch() {
 }
 
 void FieldScene::rebuildTray() {
+    gestures_->endTrayDrag();  // the old cards' listeners go, with any drag out of them
     for (CardSprite* card : trayCards) {
         if (card->listener) {
             getEventDispatcher()->removeEventListener(card->listener.get());

@@ -119,7 +119,8 @@ bool TermiosPort::writeByte(std::uint8_t byte) {
         if (ready < 0 && errno != EINTR) {
             return false;
         }
-        if (ready > 0 && (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (wait.revents & POLLOUT) == 0) {
+        if (ready > 0 && (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
+            (wait.revents & POLLOUT) == 0) {
             return false;
         }
     }

@@ -154,7 +154,7 @@ TEST_F(FieldSceneLinkTest, ACancelledTouchLeavesNoCardHeld) {
     harness.step(0.1f);  // picked up
     slide(at, at + Vec2(60, -20), 4);
     harness.touchCancelled(0, at.x + 60, at.y - 20);
-    EXPECT_EQ(editor->gestures().touchedCard, nullptr);
+    EXPECT_EQ(editor->gestures().touchedCard.get(), nullptr);
     EXPECT_FALSE(editor->gestures().dragging);
     EXPECT_TRUE(model().dragGroup.empty());
     EXPECT_EQ(first->getOpacity(), 255);
@@ -163,7 +163,7 @@ TEST_F(FieldSceneLinkTest, ACancelledTouchLeavesNoCardHeld) {
     Vec2 other = world(second);
     harness.touchBegan(0, other.x, other.y);
     harness.step(0.1f);
-    EXPECT_EQ(editor->gestures().touchedCard, second);
+    EXPECT_EQ(editor->gestures().touchedCard.get(), second);
     harness.touchEnded(0, other.x, other.y);
 }
 

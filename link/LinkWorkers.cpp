@@ -120,7 +120,13 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
     FennickCardSerialManager* manager = FennickCardSerialManager::getInstance();
     std::optional<std::string> portName = manager->usablePortName();
     if (!portName) {
-        call(screen_.openSettings);
+        // No port at all means no board: say so (a label reading "Not
+        // Found ..." at the bottom is easily missed) and look again.
+        if (manager->ports.empty()) {
+            handleTransferError(TransferErrors::notFound());
+        } else {
+            call(screen_.openSettings);
+        }
         return;
     }
     const std::function<void()>& show = isSend ? screen_.showTransferPanel : screen_.showWaitOverlay;
@@ -176,8 +182,10 @@ bool LinkWorkers::stopRequested() const {
 }
 
 void LinkWorkers::handleTransferError(const FennickAppsError& error) {
-    if (error.showMessage && screen_.showMessageBox) {
-        screen_.showMessageBox(error.message, error.messageTitle);
+    // Every transfer error is about the connection.
+    const auto& show = screen_.showConnectionMessage ? screen_.showConnectionMessage : screen_.showMessageBox;
+    if (error.showMessage && show) {
+        show(error.message, error.messageTitle);
     }
     if (error.searchAgain) {
         startPortSearch();

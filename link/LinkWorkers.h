@@ -46,8 +46,10 @@ class LinkWorkers {
     // connected) one, used by the next send or stop, and
     // the label is refreshed twice; the port is not touched.
     void choosePort(std::int32_t index);
-    // Play: with no usable port the settings bar slides up and nothing else
-    // happens; otherwise the panel shows and a send of a copy of rows starts.
+    // Play: with no port listed the user is told that no board was found, a
+    // search starts and the settings bar slides up; with a listed port that
+    // is not usable only the bar slides up; otherwise the panel shows and a
+    // send of a copy of rows starts.
     void startSend(const ProgramRowsView& rows);
     // Stop: like startSend, with the wait overlay and the stop transfer.
     void startStop();

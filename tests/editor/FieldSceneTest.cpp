@@ -10,6 +10,7 @@
 #include "link/ProgramTextGenerator.h"
 #include "link/TransferPanels.h"
 #include "EditorFixture.h"
+#include "widgets/AlertView.h"
 
 namespace {
 
@@ -222,11 +223,65 @@ TEST_F(FieldSceneTest, FailedSendShowsTheMessageAndOpensTheSettingsBar) {
     Vec2 play = world(editor->playButton);
     harness.tap(0, play.x, play.y);
     harness.step(0.3f);
-    auto messages = engine::MessageBox::getShownMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "せつぞくにしっぱいしました。");
-    EXPECT_EQ(messages[0].title, "しっぱい");
+    // Drawn by the editor itself, with the board and its cable.
+    AlertView* notice = editor->shownNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->messageLabel->getString(), "せつぞくにしっぱいしました。");
+    EXPECT_EQ(notice->titleLabel->getString(), "しっぱい");
+    EXPECT_NE(notice->picture, nullptr);
+    EXPECT_TRUE(engine::MessageBox::getShownMessages().empty()) << "never the system's box";
     EXPECT_TRUE(editor->settingsOpen);
+    // OK takes it away; the finished panel is still there below.
+    Vec2 ok = world(notice->okButton);
+    harness.tap(0, ok.x, ok.y);
+    harness.step(0.2f);
+    EXPECT_EQ(editor->shownNotice(), nullptr);
+    EXPECT_NE(editor->panels().transferPanel, nullptr);
+}
+
+TEST_F(FieldSceneTest, PlayWithoutABoardSaysSoInBothLanguages) {
+    struct Case {
+        int language;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {LocalizedResources::japanese, "しっぱい", "ボードが みつかりません。USB ケーブルで つないでください。"},
+        {0, "Failed", "No board found. Connect the board with its USB cable."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        LocalizedResources::getInstance()->setLanguage(c.language);
+        openEditor();
+        EXPECT_EQ(editor->portLabel->getString(), "Not Found ...");
+        Vec2 play = world(editor->playButton);
+        harness.tap(0, play.x, play.y);
+        harness.step(0.3f);
+        AlertView* notice = editor->shownNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->titleLabel->getString(), c.title);
+        EXPECT_EQ(notice->messageLabel->getString(), c.message);
+        EXPECT_NE(notice->picture, nullptr);
+        EXPECT_TRUE(editor->settingsOpen);
+        EXPECT_TRUE(backend->openedPorts().empty());
+        // The board plugged in meanwhile is found by the search that started.
+        EXPECT_EQ(editor->portSpinner->getNumberOfRunningActions(), 0u);
+        editor->removeFromParent();
+        editor = nullptr;
+    }
+}
+
+TEST_F(FieldSceneTest, EveryOpeningSearchesAndTheSpinnerStopsWhenTheSearchEnds) {
+    for (const char* port : {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"}) {
+        SCOPED_TRACE(port);
+        backend->setPorts({{port, "IchigoJam"}});
+        openEditor();
+        harness.stepFrames(2);
+        EXPECT_EQ(editor->portLabel->getString(), std::string("● ") + port + " [ IchigoJam ]");
+        EXPECT_EQ(editor->portSpinner->getNumberOfRunningActions(), 0u);
+        editor->removeFromParent();
+        editor = nullptr;
+    }
 }
 
 TEST_F(FieldSceneTest, MouseWheelScrollsTrayOrFieldAndMiddleClickZooms) {

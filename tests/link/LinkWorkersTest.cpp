@@ -16,6 +16,7 @@
 #include "link/LinkWorkerThreads.h"
 #include "link/RecordingSerialBackend.h"
 #include "link/SerialCallType.h"
+#include "link/TransferErrors.h"
 
 namespace {
 
@@ -173,17 +174,34 @@ TEST_F(LinkWorkersTest, PickingAPortChoosesItAndRefreshesTwiceWithoutTouchingThe
     EXPECT_TRUE(backend->openedPorts().empty());
 }
 
-TEST_F(LinkWorkersTest, PlayWithoutAUsablePortSlidesTheSettingsBarUpAndStartsNothing) {
+TEST_F(LinkWorkersTest, PlayOrStopWithoutABoardSaysSoSearchesAndSlidesTheBarUp) {
     LinkWorkers workers(screen(), inlineWorkers());
     workers.startSend(ProgramRows());  // nothing found yet
-    listBoard();
-    manager->selectedIndex = 1;  // listed, but not the connected port
-    workers.startSend(ProgramRows());
     workers.startStop();
     queue.drain();
-    EXPECT_EQ(events, (Events{"openSettings", "openSettings", "openSettings"}));
-    EXPECT_EQ(workersStarted, 0);
+    const std::string notFound = "messageBox Failed: No board found. Connect the board with its USB cable.";
+    EXPECT_EQ(events, (Events{notFound, "openSettings", notFound, "openSettings", "refreshPortLabel 0",
+                              "refreshPortLabel 0", "refreshPortLabel 0", "refreshPortLabel 0"}));
     EXPECT_TRUE(backend->openedPorts().empty());
+
+    // A listed port outside the choice only shows the bar.
+    listBoard();
+    events.clear();
+    manager->selectedIndex = 5;
+    workers.startSend(ProgramRows());
+    queue.drain();
+    EXPECT_EQ(events, Events{"openSettings"});
+    EXPECT_TRUE(backend->openedPorts().empty());
+}
+
+TEST_F(LinkWorkersTest, ConnectionMessagesGoToTheirOwnScreenOperationWhenThereIsOne) {
+    LinkScreen withPicture = screen();
+    withPicture.showConnectionMessage = [this](const std::string& message, const std::string& title) {
+        events.push_back("connection " + title + ": " + message);
+    };
+    LinkWorkers workers(withPicture, inlineWorkers());
+    workers.handleTransferError(TransferErrors::writeFailure());
+    EXPECT_EQ(events.front(), "connection Failed: Connection failed.");
 }
 
 TEST_F(LinkWorkersTest, ASendShowsThePanelEchoesItsTextAndFinishes) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "EditorFixture.h"
 #include "editor/InputCardSprite.h"
 #include "editor/NumberEntry.h"
 #include "editor/TargetChooser.h"
@@ -9,7 +10,6 @@
 #include "engine/MessageBox.h"
 #include "link/ProgramTextGenerator.h"
 #include "link/TransferPanels.h"
-#include "EditorFixture.h"
 #include "widgets/AlertView.h"
 
 namespace {
@@ -19,7 +19,8 @@ using engine::Vec2;
 std::vector<std::string> programText(const ProgramRowsView& rows) {
     int braceDepth = 0;
     std::vector<std::string> lines;
-    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth)) lines.push_back(item.text);
+    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth))
+        lines.push_back(item.text);
     return lines;
 }
 
@@ -33,8 +34,9 @@ TEST_F(FieldSceneTest, CardsDraggedOutOfTheTrayMakeTheProgram) {
     longPressOut("wait1", 2);
     dragOut("loop_inf_end", 3);
 
-    EXPECT_EQ(programText(model().programRows()),
-              (std::vector<std::string>{"10 @LOOP\r\n", "20 LED 1\r\n", "30 WAIT 60\r\n", "40 GOTO @LOOP\r\n"}));
+    EXPECT_EQ(
+        programText(model().programRows()),
+        (std::vector<std::string>{"10 @LOOP\r\n", "20 LED 1\r\n", "30 WAIT 60\r\n", "40 GOTO @LOOP\r\n"}));
     for (const char* name : {"loop_inf_start", "led1", "wait1", "loop_inf_end"}) {
         EXPECT_EQ(usage(name), 1) << name;
     }
@@ -171,7 +173,8 @@ TEST_F(FieldSceneTest, TargetChooserSwitchesEveryBackPicture) {
     auto* popup = editor->targetChooser().targetPopup;
     engine::Node* latte = nullptr;
     for (engine::Node* child : popup->getChildren()) {
-        if (child->getTag() == 1) latte = child;
+        if (child->getTag() == 1)
+            latte = child;
     }
     ASSERT_NE(latte, nullptr);
     Vec2 at = world(latte);
@@ -203,8 +206,8 @@ TEST_F(FieldSceneTest, PlayTypesTheProgramAndThePanelShowsIt) {
     Vec2 play = world(editor->playButton);
     harness.tap(0, play.x, play.y);
     harness.stepFrames(2);
-    EXPECT_EQ(backend->bytes(), std::string("\x1b") + "\nOUT0\n" + "\n\n\n\n\nNEW\r\n" + "10 LED 1\r\n" + "SAVE 0" + "\n" +
-                                    "RUN\r\n");
+    EXPECT_EQ(backend->bytes(), std::string("\x1b") + "\nOUT0\n" + "\n\n\n\n\nNEW\r\n" + "10 LED 1\r\n" +
+                                    "SAVE 0" + "\n" + "RUN\r\n");
     TransferPanels& panels = editor->panels();
     ASSERT_NE(panels.transferPanel, nullptr);
     EXPECT_EQ(panels.collectedText(), "\n\n\n\n\nNEW\r\n10 LED 1\r\nSAVE 0\nRUN\r\n");
@@ -246,7 +249,8 @@ TEST_F(FieldSceneTest, PlayWithoutABoardSaysSoInBothLanguages) {
         const char* message;
     };
     const Case cases[] = {
-        {LocalizedResources::japanese, "しっぱい", "ボードが みつかりません。USB ケーブルで つないでください。"},
+        {LocalizedResources::japanese, "しっぱい",
+         "ボードが みつかりません。USB ケーブルで つないでください。"},
         {0, "Failed", "No board found. Connect the board with its USB cable."},
     };
     for (const Case& c : cases) {
@@ -326,7 +330,8 @@ TEST_F(FieldSceneTest, SavedProgramReloadsWithItsCardsValuesAndPlaces) {
     (void)free;
 
     openEditor(data);
-    EXPECT_EQ(programText(model().programRows()), (std::vector<std::string>{"10 FOR I = 1 TO 4\r\n", "20 BEEP\r\n"}));
+    EXPECT_EQ(programText(model().programRows()),
+              (std::vector<std::string>{"10 FOR I = 1 TO 4\r\n", "20 BEEP\r\n"}));
     ASSERT_EQ(model().fieldCards.size(), 3u);
     CardSprite* reloaded = model().fieldCards.at(2);
     EXPECT_EQ(reloaded->getPosition(), Vec2(1200, 3000));

@@ -449,7 +449,8 @@ TEST_F(LinkWorkersTest, APickedPortIsTheOneASendWritesTo) {
     workers.startStop();
     queue.drain();
     EXPECT_EQ(backend->openedPorts(), (std::vector<std::string>{"/dev/ttyUSB1", "/dev/ttyUSB1"}));
-    EXPECT_EQ(events, (Events{"showTransferPanel", "finishTransferPanel", "showWaitOverlay", "removeWaitOverlay"}));
+    EXPECT_EQ(events,
+              (Events{"showTransferPanel", "finishTransferPanel", "showWaitOverlay", "removeWaitOverlay"}));
 
     // A new search keeps the pick, and its mark, while the port is listed.
     workers.startPortSearch();

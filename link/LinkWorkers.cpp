@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "link/BoardTransfer.h"
 #include "link/DeadlinePacer.h"
@@ -109,14 +110,6 @@ void LinkWorkers::startStop() {
 }
 
 void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
-    // A new transfer supersedes the one before (whose panel is gone already):
-    // that one stops after its current byte and nothing it still reports is
-    // run, so its late end cannot finish the new panel.
-    stopRequested_->store(true);
-    transferToken_ = std::make_shared<const int>(0);
-    // A fresh flag per transfer: a late stop request can only reach the
-    // transfer it was meant for.
-    stopRequested_ = std::make_shared<std::atomic<bool>>(false);
     FennickCardSerialManager* manager = FennickCardSerialManager::getInstance();
     std::optional<std::string> portName = manager->usablePortName();
     if (!portName) {
@@ -129,12 +122,28 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
         }
         return;
     }
+    // A new transfer supersedes the one before: that one stops after its
+    // current byte and nothing it still reports is run, so its late end
+    // cannot finish the new panel. Its own panel or overlay, if still up,
+    // is finished here, since its report never comes.
+    stopRequested_->store(true);
+    transferToken_ = std::make_shared<const int>(0);
+    if (std::function<void()> superseded = std::exchange(unfinished_, nullptr)) {
+        superseded();
+    }
+    // A fresh flag per transfer: a late stop request can only reach the
+    // transfer it was meant for.
+    stopRequested_ = std::make_shared<std::atomic<bool>>(false);
     const std::function<void()>& show = isSend ? screen_.showTransferPanel : screen_.showWaitOverlay;
     call(show);
 
-    std::function<void()> finish = isSend
-                                       ? std::function<void()>([this] { call(screen_.finishTransferPanel); })
-                                       : std::function<void()>([this] { call(screen_.removeWaitOverlay); });
+    unfinished_ = isSend ? std::function<void()>([this] { call(screen_.finishTransferPanel); })
+                         : std::function<void()>([this] { call(screen_.removeWaitOverlay); });
+    std::function<void()> finish = [this] {
+        if (std::function<void()> ending = std::exchange(unfinished_, nullptr)) {
+            ending();
+        }
+    };
     LinkWorkerThreads::getInstance().watchStop(stopRequested_);
     // Dropped once this transfer is superseded, or once this object is gone.
     MainThreadReporter report(options_.post, transferToken_);

@@ -79,6 +79,8 @@ class LinkWorkers {
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
     // The same for the current transfer only, renewed by each transfer.
     std::shared_ptr<const int> transferToken_ = std::make_shared<const int>(0);
+    // How the current transfer's panel or overlay ends, until its end is reported.
+    std::function<void()> unfinished_;
     MainThreadReporter report_;
     std::shared_ptr<std::atomic<bool>> stopRequested_ = std::make_shared<std::atomic<bool>>(false);
 };

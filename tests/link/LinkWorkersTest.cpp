@@ -504,10 +504,14 @@ TEST_F(LinkWorkersTest, AStoppedSendThatEndsLateLeavesTheNextSendsPanelAlone) {
     ASSERT_EQ(held.size(), 2u);
     held[0]();  // the first send only now notices its stop and ends
     queue.drain();
-    EXPECT_EQ(events, (Events{"showTransferPanel", "showTransferPanel"})) << "the new panel is still open";
+    // The first panel was finished when the second send started, never later.
+    const Events started{"showTransferPanel", "finishTransferPanel", "showTransferPanel"};
+    EXPECT_EQ(events, started) << "the new panel is still open";
     held[1]();
     queue.drain();
-    EXPECT_EQ(events, (Events{"showTransferPanel", "showTransferPanel", "finishTransferPanel"}));
+    Events ended = started;
+    ended.push_back("finishTransferPanel");
+    EXPECT_EQ(events, ended);
     EXPECT_EQ(panelText, "\n\n\n\n\nNEW\r\n10 LED 1\r\nSAVE 0\nRUN\r\n") << "only the second send's text";
 }
 
@@ -532,7 +536,25 @@ TEST_F(LinkWorkersTest, TwoSendsNeverInterleaveOnThePort) {
     // The first send: three bytes, then the one after its stop; then the second, whole.
     EXPECT_EQ(backend->bytes(), full.substr(0, 4) + full);
     queue.drain();
-    EXPECT_EQ(events, (Events{"showTransferPanel", "showTransferPanel", "finishTransferPanel"}));
+    EXPECT_EQ(events, (Events{"showTransferPanel", "finishTransferPanel", "showTransferPanel",
+                              "finishTransferPanel"}));
+}
+
+TEST_F(LinkWorkersTest, AStopSupersededByASendTakesItsOverlayAlong) {
+    // Only an outside caller (the manager's slots) can start a send while
+    // the wait overlay covers the buttons.
+    listBoard();
+    LinkWorkers workers(screen(), heldWorkers());
+    workers.startStop();
+    workers.startSend(ProgramRows());
+    EXPECT_EQ(events, (Events{"showWaitOverlay", "removeWaitOverlay", "showTransferPanel"}));
+    ASSERT_EQ(held.size(), 2u);
+    for (auto& body : held) {
+        body();
+    }
+    queue.drain();
+    EXPECT_EQ(events,
+              (Events{"showWaitOverlay", "removeWaitOverlay", "showTransferPanel", "finishTransferPanel"}));
 }
 
 TEST_F(LinkWorkersTest, AtExitRunningTransfersAreStoppedAndWaitedFor) {

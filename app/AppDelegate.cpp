@@ -1,5 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/Director.h"
 #include "engine/EventCustom.h"
 #include "engine/GLContextAttrs.h"
@@ -7,6 +10,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "app/ScreenRoutes.h"
+#include "link/LinkWorkerThreads.h"
 #include "saves/SaveScene.h"
 
 using engine::Director;
@@ -57,4 +61,16 @@ void AppDelegate::applicationWillEnterForeground() {
     director->startAnimation();
     engine::EventCustom event(foregroundEventName);
     director->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    LinkWorkerThreads& workers = LinkWorkerThreads::getInstance();
+    workers.stopAll();
+    if (!workers.waitForAll(linkWorkersExitWait)) {
+        // A worker is still inside the port driver: end the process without
+        // destroying what it uses. Every save was written when it was made.
+        std::fprintf(stderr, "FennickApps: a board transfer did not end; exiting without it\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "engine/Application.h"
 #include "engine/Color4B.h"
 
@@ -32,6 +34,12 @@ class AppDelegate : public engine::Application {
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Stops the board link's transfers and waits for its workers (bounded).
+    void applicationWillTerminate() override;
+
+    // A stopped transfer ends after its current byte (at most the port's
+    // write bound) and its current pause (at most 2 s).
+    static constexpr std::chrono::milliseconds linkWorkersExitWait{6000};
 
     // The screen the program opens with, put alone into the first scene.
     static engine::Node* createFirstScreen();

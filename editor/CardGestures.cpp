@@ -25,9 +25,13 @@ constexpr const char* trashLitPicture = "res/r_card_clean_on.png";
 const engine::Color3B trashTint{0, 30, 70};
 const engine::Color3B noTint{255, 255, 255};
 
-double now() { return engine::Director::getInstance()->getTotalTime(); }
+double now() {
+    return engine::Director::getInstance()->getTotalTime();
+}
 
-Vec2 worldPosition(const engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
+Vec2 worldPosition(const engine::Node* node) {
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
 
 }  // namespace
 
@@ -69,25 +73,27 @@ engine::EventListenerTouchOneByOne* CardGestures::makeTrayListener() {
     listener->onTouchMoved = [this](Touch* touch, engine::Event* event) {
         trayMoved(static_cast<CardSprite*>(event->getCurrentTarget()), touch);
     };
-    listener->onTouchEnded = [this](Touch*, engine::Event* event) {
-        trayEnded(static_cast<CardSprite*>(event->getCurrentTarget()));
+    listener->onTouchEnded = [this](Touch* touch, engine::Event* event) {
+        trayEnded(static_cast<CardSprite*>(event->getCurrentTarget()), touch);
     };
     listener->onTouchCancelled = listener->onTouchEnded;
     return listener;
 }
 
 bool CardGestures::trayBegan(CardSprite* card, Touch* touch) {
-    if (!PressListener::containsTouch(card, touch)) {
+    // One drag at a time: a second finger on the tray, or on the tray while a
+    // field card is held, is not taken.
+    if (!PressListener::containsTouch(card, touch) || trayTouchId >= 0 || touchedCard) {
         return false;
     }
-    if (!trayGhost) {
-        trayDragDecided = false;
-    }
+    trayTouchId = touch->getId();
+    trayDragDecided = false;
     trayTouchStart = touch->getLocation();
     card->stopAllActions();
     engine::RefPtr<CardSprite> held(card);
-    card->runAction(engine::Sequence::create(engine::DelayTime::create(trayLongPress),
-                                             engine::CallFunc::create([this, held] { longPress(held.get()); })));
+    card->runAction(
+        engine::Sequence::create(engine::DelayTime::create(trayLongPress),
+                                 engine::CallFunc::create([this, held] { longPress(held.get()); })));
     return true;
 }
 
@@ -120,6 +126,9 @@ void CardGestures::makeGhost(CardSprite* card, Vec2 worldPosition) {
 }
 
 void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
+    if (touch->getId() != trayTouchId) {
+        return;
+    }
     if (!trayDragDecided) {
         Vec2 movement = touch->getLocation() - trayTouchStart;
         if (movement.length() < trayDragThreshold) {
@@ -141,23 +150,37 @@ void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
     if (p.x < FieldScene::trayWidth + trayGhost->getContentSize().width / 2) {
         trayGhost->setPosition(p + touch->getDelta());
     } else if (newFieldCard) {
-        model.dragCards(newFieldCard, touch->getDelta() / zoom);
+        model.dragCards(newFieldCard.get(), touch->getDelta() / zoom);
     } else {
         trayGhost->setVisible(false);
         newFieldCard = model.createCard(trayGhost->cardIndex, trayGhost->cardSet,
                                         (p - editor_.fieldView->getScrollOffset()) / zoom, ghostOpacity);
         if (newFieldCard) {
             model.dragGroup.clear();
-            model.dragGroup.pushBack(newFieldCard);
+            model.dragGroup.pushBack(newFieldCard.get());
             model.raiseGroup();
-            armAutoscroll(newFieldCard);
+            armAutoscroll(newFieldCard.get());
         }
     }
 }
 
-void CardGestures::trayEnded(CardSprite* card) {
+void CardGestures::trayEnded(CardSprite* card, Touch* touch) {
+    if (touch->getId() != trayTouchId) {
+        return;
+    }
+    endTrayDrag();
+    card->stopAllActions();
+    if (card->listener) {
+        card->listener->setSwallowTouches(false);
+    }
+}
+
+void CardGestures::endTrayDrag() {
+    if (trayTouchId < 0) {
+        return;
+    }
     FieldModel& model = editor_.model();
-    if (newFieldCard) {
+    if (newFieldCard && model.isOnField(newFieldCard.get())) {
         newFieldCard->setOpacity(255);
         editor_.saveField();
     }
@@ -166,13 +189,11 @@ void CardGestures::trayEnded(CardSprite* card) {
     }
     trayGhost = nullptr;
     newFieldCard = nullptr;
+    trayTouchId = -1;
+    overTrash = false;
     model.snapTarget = nullptr;
     editor_.unschedule(autoscrollKey);
     model.dragGroup.clear();
-    card->stopAllActions();
-    if (card->listener) {
-        card->listener->setSwallowTouches(false);
-    }
 }
 
 // ---- field cards ----
@@ -184,8 +205,12 @@ void CardGestures::installFieldCardListener(CardSprite* card) {
         return fieldBegan(card, listener, touch);
     };
     listener->onTouchMoved = [this, card](Touch* touch, engine::Event*) { fieldMoved(card, touch); };
-    listener->onTouchEnded = [this, card, listener](Touch* touch, engine::Event*) { fieldEnded(card, listener, touch); };
-    listener->onTouchCancelled = [this, card, listener](Touch*, engine::Event*) { fieldCancelled(card, listener); };
+    listener->onTouchEnded = [this, card, listener](Touch* touch, engine::Event*) {
+        fieldEnded(card, listener, touch);
+    };
+    listener->onTouchCancelled = [this, card, listener](Touch*, engine::Event*) {
+        fieldCancelled(card, listener);
+    };
     card->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, card);
 }
 
@@ -193,24 +218,27 @@ bool CardGestures::fieldBegan(CardSprite* card, engine::EventListenerTouchOneByO
     FieldScrollView* view = editor_.fieldView;
     float zoom = view->getZoom();
     Vec2 p = (touch->getLocation() - view->getScrollOffset()) / zoom;
-    moveDistance = 0;
-    if (!card->getBoundingBox().containsPoint(p) || touchedCard) {
+    dropRemovedCards();
+    // One drag at a time, also across the tray.
+    if (!card->getBoundingBox().containsPoint(p) || touchedCard || trayTouchId >= 0) {
         return false;
     }
+    moveDistance = 0;
     touchedCard = card;
     touchStartTime = now();
     overTrash = trashTest(card, touch->getLocation());
     engine::RefPtr<CardSprite> held(card);
     engine::RefPtr<engine::EventListenerTouchOneByOne> heldListener(listener);
     int serial = touchSerial;
-    editor_.runAction(engine::Sequence::create(
-        engine::DelayTime::create(pickUpDelay),
-        engine::CallFunc::create([this, held, heldListener, serial] { pickUp(held.get(), heldListener.get(), serial); })));
+    editor_.runAction(engine::Sequence::create(engine::DelayTime::create(pickUpDelay),
+                                               engine::CallFunc::create([this, held, heldListener, serial] {
+                                                   pickUp(held.get(), heldListener.get(), serial);
+                                               })));
     return true;
 }
 
 void CardGestures::pickUp(CardSprite* card, engine::EventListenerTouchOneByOne* listener, int serial) {
-    if (!touchedCard || !tapPossible || touchSerial != serial) {
+    if (!touchedCard || !tapPossible || touchSerial != serial || dropRemovedCards()) {
         return;
     }
     FieldModel& model = editor_.model();
@@ -226,14 +254,13 @@ void CardGestures::pickUp(CardSprite* card, engine::EventListenerTouchOneByOne* 
     armAutoscroll(card);
     editor_.trashIcon->runAction(engine::FadeIn::create(0.2f));
     engine::RefPtr<CardSprite> held(card);
-    editor_.runAction(engine::Sequence::create(engine::DelayTime::create(blockPickUpDelay),
-                                               engine::CallFunc::create([this, held, serial] {
-                                                   pickUpBlock(held.get(), serial);
-                                               })));
+    editor_.runAction(engine::Sequence::create(
+        engine::DelayTime::create(blockPickUpDelay),
+        engine::CallFunc::create([this, held, serial] { pickUpBlock(held.get(), serial); })));
 }
 
 void CardGestures::pickUpBlock(CardSprite* card, int serial) {
-    if (!touchedCard || !tapPossible || touchSerial != serial) {
+    if (!touchedCard || !tapPossible || touchSerial != serial || dropRemovedCards()) {
         return;
     }
     FieldModel& model = editor_.model();
@@ -256,7 +283,7 @@ void CardGestures::fieldMoved(CardSprite* card, Touch* touch) {
         return;
     }
     if (dragging) {
-        model.dragCards(touchedCard, delta);
+        model.dragCards(touchedCard.get(), delta);
         bool anyOver = false;
         engine::Vector<CardSprite*> group = model.dragGroup;
         for (CardSprite* member : group) {
@@ -288,8 +315,8 @@ void CardGestures::fieldEnded(CardSprite* card, engine::EventListenerTouchOneByO
         if (removed) {
             trash->runAction(engine::Sequence::create(
                 engine::FadeIn::create(0), engine::DelayTime::create(0.2f),
-                engine::CallFunc::create([trash] { trash->setTexture(trashPicture); }), engine::DelayTime::create(0.1f),
-                engine::FadeOut::create(0.2f)));
+                engine::CallFunc::create([trash] { trash->setTexture(trashPicture); }),
+                engine::DelayTime::create(0.1f), engine::FadeOut::create(0.2f)));
         } else {
             trash->runAction(engine::FadeOut::create(0.2f));
         }
@@ -326,10 +353,47 @@ void CardGestures::resetFieldTouch() {
     touchedCard = nullptr;
     tapPossible = true;
     dragging = false;
+    overTrash = false;
     touchSerial = (touchSerial + 1) % 10;
     model.snapTarget = nullptr;
     model.snapDrift = Vec2();
     model.dragGroup.clear();
+}
+
+bool CardGestures::dropRemovedCards() {
+    FieldModel& model = editor_.model();
+    const bool heldGone = touchedCard && !model.isOnField(touchedCard.get());
+    const bool newGone = newFieldCard && !model.isOnField(newFieldCard.get());
+    if (!heldGone && !newGone) {
+        return false;
+    }
+    editor_.unschedule(autoscrollKey);
+    if (heldGone) {
+        // The finger that held it may never lift on its listener again.
+        for (CardSprite* member : model.dragGroup) {
+            if (model.isOnField(member)) {
+                member->setOpacity(255);
+                member->setColor(noTint);
+            }
+        }
+        if (dragging) {
+            editor_.trashIcon->stopAllActions();
+            editor_.trashIcon->runAction(engine::FadeOut::create(0.2f));
+            editor_.saveField();
+        }
+        resetFieldTouch();
+    }
+    if (newGone) {
+        // The finger stays on the tray listener until it lifts, but carries nothing.
+        if (trayGhost) {
+            trayGhost->removeFromParent();
+        }
+        trayGhost = nullptr;
+        newFieldCard = nullptr;
+        model.snapTarget = nullptr;
+        model.dragGroup.clear();
+    }
+    return true;
 }
 
 // ---- edge scrolling ----
@@ -340,16 +404,17 @@ void CardGestures::armAutoscroll(CardSprite* card) {
     float y = worldPosition(card).y;
     autoscrollBottom = y - q;
     autoscrollTop = y + q;
-    autoscrollArmed = autoscrollBottom >= q + edgeMargin && autoscrollTop <= FieldScene::screenHeight - edgeMargin - q;
+    autoscrollArmed =
+        autoscrollBottom >= q + edgeMargin && autoscrollTop <= FieldScene::screenHeight - edgeMargin - q;
     editor_.unschedule(autoscrollKey);
     editor_.schedule([this](float) { autoscroll(); }, autoscrollKey);
 }
 
 void CardGestures::autoscroll() {
-    if (overTrash) {
+    if (dropRemovedCards() || overTrash) {
         return;
     }
-    CardSprite* card = newFieldCard ? newFieldCard : touchedCard;
+    CardSprite* card = newFieldCard ? newFieldCard.get() : touchedCard.get();
     if (!card || !card->getParent()) {
         return;
     }

@@ -14,10 +14,10 @@ class InputCardSprite;
 // starts swallowing only once it has decided the touch is a drag: a sideways
 // move or a long hold on a tray card, a still hold of 0.05 s on a field card.
 class CardGestures {
-public:
+  public:
     static constexpr float trayLongPress = 0.7f;
     static constexpr float trayDragThreshold = 10;
-    static constexpr float trayDirectionMin = 25;   // degrees from straight up
+    static constexpr float trayDirectionMin = 25;  // degrees from straight up
     static constexpr float trayDirectionMax = 155;
     static constexpr float pickUpDelay = 0.05f;
     static constexpr float blockPickUpDelay = 0.4f;
@@ -41,12 +41,19 @@ public:
     // Over the enlarged trash area: lights the trash and tints card.
     bool trashTest(CardSprite* card, engine::Vec2 location);
     bool dropOnTrash(CardSprite* card, engine::Vec2 location);
+    // The tray is about to be rebuilt (another finger changed the card set):
+    // its cards' listeners go, so a drag out of it ends here, the new card
+    // staying where it is.
+    void endTrayDrag();
 
+    // Retained: another finger may remove a held card from the field.
     engine::RefPtr<CardSprite> trayGhost;
-    CardSprite* newFieldCard = nullptr;
+    engine::RefPtr<CardSprite> newFieldCard;
     bool trayDragDecided = false;
     engine::Vec2 trayTouchStart;
-    CardSprite* touchedCard = nullptr;
+    // The finger dragging from the tray; -1 when none.
+    int trayTouchId = -1;
+    engine::RefPtr<CardSprite> touchedCard;
     bool tapPossible = true;
     bool dragging = false;
     bool overTrash = false;
@@ -57,12 +64,12 @@ public:
     float autoscrollBottom = 0;
     float autoscrollTop = 0;
 
-private:
+  private:
     bool trayBegan(CardSprite* card, engine::Touch* touch);
     void longPress(CardSprite* card);
     void makeGhost(CardSprite* card, engine::Vec2 worldPosition);
     void trayMoved(CardSprite* card, engine::Touch* touch);
-    void trayEnded(CardSprite* card);
+    void trayEnded(CardSprite* card, engine::Touch* touch);
 
     bool fieldBegan(CardSprite* card, engine::EventListenerTouchOneByOne* listener, engine::Touch* touch);
     void pickUp(CardSprite* card, engine::EventListenerTouchOneByOne* listener, int serial);
@@ -72,6 +79,9 @@ private:
     // A cancelled touch leaves no card held: the state is reset without a drop.
     void fieldCancelled(CardSprite* card, engine::EventListenerTouchOneByOne* listener);
     void resetFieldTouch();
+    // Another finger removed the held card (or the card made from the tray)
+    // from the field: the drag ends without a drop. True when it did.
+    bool dropRemovedCards();
 
     void armAutoscroll(CardSprite* card);
     void autoscroll();

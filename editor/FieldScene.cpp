@@ -18,7 +18,7 @@
 #include "engine/EventListenerCustom.h"
 #include "engine/EventListenerMouse.h"
 #include "engine/EventMouse.h"
-#include "engine/MessageBox.h"
+#include "engine/FadeIn.h"
 #include "engine/MoveTo.h"
 #include "engine/RenderTexture.h"
 #include "engine/RepeatForever.h"
@@ -28,6 +28,7 @@
 #include "link/TransferPanels.h"
 #include "saves/SaveDataManager.h"
 #include "saves/ScreenNavigator.h"
+#include "widgets/AlertView.h"
 #include "widgets/PressListener.h"
 
 using engine::Color4B;
@@ -101,8 +102,11 @@ bool FieldScene::init(SaveData* data) {
     screen.finishTransferPanel = [this] { panels_->finishTransferPanel(); };
     screen.showWaitOverlay = [this] { panels_->showWaitOverlay(); };
     screen.removeWaitOverlay = [this] { panels_->removeWaitOverlay(); };
-    screen.showMessageBox = [](const std::string& message, const std::string& title) {
-        engine::MessageBox::show(message, title);
+    screen.showMessageBox = [this](const std::string& message, const std::string& title) {
+        showNotice(title, message, "");
+    };
+    screen.showConnectionMessage = [this](const std::string& message, const std::string& title) {
+        showNotice(title, message, connectionPicture);
     };
     link_ = std::make_unique<LinkWorkers>(std::move(screen), linkOptions);
     portChooser_ = std::make_unique<PortChooser>(this, portInput, portLabel, portSpinner,
@@ -187,6 +191,14 @@ void FieldScene::buildSettingsBar() {
     inner->addChild(engine::LayerColor::create(white, W - trayWidth, 96));
     inner->addChild(colourBar(sky, W - trayWidth, 66, 0, 30));
     settingsBar->addChild(inner);
+    // The bar takes every touch on its area, so that none reaches the row
+    // buttons hidden below it; its own controls lie above and come first.
+    auto* barListener = engine::EventListenerTouchOneByOne::create();
+    barListener->setSwallowTouches(true);
+    barListener->onTouchBegan = [inner](engine::Touch* touch, engine::Event*) {
+        return PressListener::containsTouch(inner, touch);
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(barListener, inner);
 
     auto* port = engine::Sprite::create("res/r_port.png");
     port->setPosition(sizeOf(port).width / 2 + 280, 61);
@@ -308,6 +320,7 @@ void FieldScene::startPortSearch() {
 }
 
 void FieldScene::rebuildTray() {
+    gestures_->endTrayDrag();  // the old cards' listeners go, with any drag out of them
     for (CardSprite* card : trayCards) {
         if (card->listener) {
             getEventDispatcher()->removeEventListener(card->listener.get());
@@ -404,6 +417,28 @@ void FieldScene::closeSettings() {
 void FieldScene::leaveEditor() {
     stopAllActions();
     saveThumbnail([] { ScreenNavigator::openList(); });
+}
+
+void FieldScene::showNotice(const std::string& title, const std::string& message, const std::string& picture) {
+    // Also on the terminal, for whoever looks after the machine.
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+    AlertView* notice = AlertView::createNotice(title, message, picture);
+    if (!notice) {
+        return;
+    }
+    addChild(notice, noticeZOrder);
+    notice->setOpacity(0);
+    notice->runAction(engine::FadeIn::create(0.05f));
+}
+
+AlertView* FieldScene::shownNotice() const {
+    AlertView* shown = nullptr;
+    for (engine::Node* child : getChildren()) {
+        if (auto* notice = dynamic_cast<AlertView*>(child)) {
+            shown = notice;
+        }
+    }
+    return shown;
 }
 
 void FieldScene::onScroll(FieldScrollView*) {}

@@ -20,6 +20,7 @@
 #include "widgets/FieldScrollView.h"
 #include "widgets/FieldScrollViewDelegate.h"
 
+class AlertView;
 class NumberEntry;
 class PortChooser;
 class SaveProblemSign;
@@ -39,6 +40,10 @@ public:
     static constexpr float settingsClosedY = -92;
     static constexpr const char* copyrightUrl = "https://fennickapps.example/copyright";
     static constexpr const char* versionText = "Ver 1.1.1";
+    // Shown beside every message about the board's connection.
+    static constexpr const char* connectionPicture = "res/alert_board_cable.png";
+    // Above the transfer panel and the wait overlay.
+    static constexpr int noticeZOrder = 1000;
 
     // data: the program to edit; null starts a new program.
     static FieldScene* create(SaveData* data);
@@ -51,6 +56,11 @@ public:
     void closeSettings();
     void leaveEditor();
     void startPortSearch();
+    // A message drawn over the editor (both languages come from the caller),
+    // with a picture beside it when one is named; OK closes it.
+    void showNotice(const std::string& title, const std::string& message, const std::string& picture);
+    // The notice on top, if one is shown.
+    AlertView* shownNotice() const;
 
     // The program's file and thumbnail.
     void saveField();

@@ -51,6 +51,7 @@ int Application::run() {
     if (launched && Director::getInstance()->getOpenGLView()) {
         TestProbe::getInstance().listenToInput();
         runFrames();
+        applicationWillTerminate();
     }
     shutDown();
     return launched ? 0 : 1;

@@ -33,6 +33,9 @@ class Application {
     virtual void applicationDidEnterBackground() = 0;
     // The window came back from being minimised.
     virtual void applicationWillEnterForeground() = 0;
+    // The window was closed; the scenes and the engine still exist. Work of
+    // the application's own threads is ended here.
+    virtual void applicationWillTerminate() {}
 
     // Opens a web address in the desktop's browser; false when none could
     // be started.

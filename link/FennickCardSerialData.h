@@ -14,6 +14,6 @@ class FennickCardSerialData : public engine::Ref {
 
     std::string portName;
     std::string portDescription;
-    // Sends and stops go only to a port marked so: the first port of the list.
+    // Sends and stops go only to a port marked so: the chosen one.
     bool connected = false;
 };

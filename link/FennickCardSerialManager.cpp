@@ -51,7 +51,6 @@ void FennickCardSerialManager::applyPortList(const std::vector<SerialPortInfo>& 
             continue;
         }
         FennickCardSerialData* record = FennickCardSerialData::create(info.name, info.description);
-        record->connected = fresh.empty();
         if (info.name == chosen) {
             newIndex = static_cast<std::int32_t>(fresh.size());
         }
@@ -59,6 +58,21 @@ void FennickCardSerialManager::applyPortList(const std::vector<SerialPortInfo>& 
     }
     ports = std::move(fresh);
     selectedIndex = newIndex;
+    markChosenConnected();
+}
+
+void FennickCardSerialManager::choosePort(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ports.size()) {
+        return;
+    }
+    selectedIndex = index;
+    markChosenConnected();
+}
+
+void FennickCardSerialManager::markChosenConnected() {
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        ports.at(i)->connected = static_cast<std::int32_t>(i) == selectedIndex;
+    }
 }
 
 std::optional<std::string> FennickCardSerialManager::usablePortName() const {

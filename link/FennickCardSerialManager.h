@@ -33,8 +33,11 @@ class FennickCardSerialManager : public engine::Ref {
     std::optional<std::vector<SerialPortInfo>> listPorts();
     // The main-thread half: the list becomes exactly the ports found, each
     // name once, in the order found; the chosen port stays chosen while it is
-    // listed (else the first port is chosen), and the first port is connected.
+    // listed (else the first port is chosen) and is the one marked connected.
     void applyPortList(const std::vector<SerialPortInfo>& found);
+    // The user picked the port at index: it becomes the chosen and connected
+    // one, so that sends and stops go to it. An index outside the list changes nothing.
+    void choosePort(std::int32_t index);
 
     // The chosen port when a send or stop may use it: listed and connected.
     std::optional<std::string> usablePortName() const;
@@ -59,6 +62,7 @@ class FennickCardSerialManager : public engine::Ref {
 
   private:
     FennickCardSerialManager() = default;
+    void markChosenConnected();
 
     mutable std::mutex backendMutex_;
     std::shared_ptr<SerialBackend> backend_;

@@ -15,6 +15,9 @@ struct LinkScreen {
     std::function<void()> finishTransferPanel;
     std::function<void()> showWaitOverlay;
     std::function<void()> removeWaitOverlay;
-    // Shows a message box and returns when the user has dismissed it.
+    // Shows a message to the user.
     std::function<void(const std::string& message, const std::string& title)> showMessageBox;
+    // The same for a message about the board's connection (drawn with the
+    // board and its cable); empty: showMessageBox is used.
+    std::function<void(const std::string& message, const std::string& title)> showConnectionMessage;
 };

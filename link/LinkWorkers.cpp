@@ -3,10 +3,12 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "link/BoardTransfer.h"
 #include "link/DeadlinePacer.h"
 #include "link/FennickCardSerialManager.h"
+#include "link/LinkWorkerThreads.h"
 #include "link/ProgramRowsSnapshot.h"
 #include "link/SerialCallType.h"
 #include "link/TransferErrors.h"
@@ -18,7 +20,9 @@ LinkWorkers::Options withDefaults(LinkWorkers::Options options) {
         options.post = engineMainThreadPoster();
     }
     if (!options.startThread) {
-        options.startThread = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
+        options.startThread = [](std::function<void()> body) {
+            LinkWorkerThreads::getInstance().start(std::move(body));
+        };
     }
     if (!options.makePauser) {
         options.makePauser = DeadlinePacer::makePauser;
@@ -58,19 +62,11 @@ void LinkWorkers::startWorker(std::function<void()> body, std::function<void()> 
 }
 
 void LinkWorkers::startStartup() {
-    MainThreadReporter report = report_;
-    startWorker(
-        [report, this] {
-            // The reports below run only while this object lives, so `this` is valid there.
-            FennickCardSerialManager::getInstance()->prepareLink([&report, this](bool ok) {
-                if (ok) {
-                    report([this] { startPortSearch(); });
-                } else {
-                    report([this] { call(screen_.refreshPortLabel); });
-                }
-            });
-        },
-        [this] { call(screen_.refreshPortLabel); });
+    // Every opening of the editor searches: the board may have been plugged
+    // in or swapped while the program list was shown. The link itself is
+    // prepared once per process.
+    FennickCardSerialManager::getInstance()->prepareLink(nullptr);
+    startPortSearch();
 }
 
 void LinkWorkers::startPortSearch() {
@@ -95,7 +91,7 @@ void LinkWorkers::startPortSearch() {
 }
 
 void LinkWorkers::choosePort(std::int32_t index) {
-    FennickCardSerialManager::getInstance()->selectedIndex = index;
+    FennickCardSerialManager::getInstance()->choosePort(index);
     MainThreadReporter report = report_;
     startWorker(
         [report, this] {
@@ -114,22 +110,43 @@ void LinkWorkers::startStop() {
 }
 
 void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
-    // A fresh flag per transfer: a late stop request can only reach the
-    // transfer it was meant for.
-    stopRequested_ = std::make_shared<std::atomic<bool>>(false);
     FennickCardSerialManager* manager = FennickCardSerialManager::getInstance();
     std::optional<std::string> portName = manager->usablePortName();
     if (!portName) {
-        call(screen_.openSettings);
+        // No port at all means no board: say so (a label reading "Not
+        // Found ..." at the bottom is easily missed) and look again.
+        if (manager->ports.empty()) {
+            handleTransferError(TransferErrors::notFound());
+        } else {
+            call(screen_.openSettings);
+        }
         return;
     }
+    // A new transfer supersedes the one before: that one stops after its
+    // current byte and nothing it still reports is run, so its late end
+    // cannot finish the new panel. Its own panel or overlay, if still up,
+    // is finished here, since its report never comes.
+    stopRequested_->store(true);
+    transferToken_ = std::make_shared<const int>(0);
+    if (std::function<void()> superseded = std::exchange(unfinished_, nullptr)) {
+        superseded();
+    }
+    // A fresh flag per transfer: a late stop request can only reach the
+    // transfer it was meant for.
+    stopRequested_ = std::make_shared<std::atomic<bool>>(false);
     const std::function<void()>& show = isSend ? screen_.showTransferPanel : screen_.showWaitOverlay;
     call(show);
 
-    std::function<void()> finish = isSend
-                                       ? std::function<void()>([this] { call(screen_.finishTransferPanel); })
-                                       : std::function<void()>([this] { call(screen_.removeWaitOverlay); });
-    MainThreadReporter report = report_;
+    unfinished_ = isSend ? std::function<void()>([this] { call(screen_.finishTransferPanel); })
+                         : std::function<void()>([this] { call(screen_.removeWaitOverlay); });
+    std::function<void()> finish = [this] {
+        if (std::function<void()> ending = std::exchange(unfinished_, nullptr)) {
+            ending();
+        }
+    };
+    LinkWorkerThreads::getInstance().watchStop(stopRequested_);
+    // Dropped once this transfer is superseded, or once this object is gone.
+    MainThreadReporter report(options_.post, transferToken_);
     BoardTransfer::ErrorHandler onError = [report, finish, this](FennickAppsError error) {
         // Copied into the report: the worker may end before the main thread runs it.
         report([error, this] { handleTransferError(error); });
@@ -152,6 +169,8 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
     startWorker(
         [backend, name = *portName, pause = options_.makePauser(), echo, stop = stopRequested_, snapshot,
          onError, onDone] {
+            // Waits for a superseded transfer to write its last byte.
+            std::lock_guard turn(LinkWorkerThreads::getInstance().portTurn());
             BoardTransfer transfer(*backend, name, pause, echo, *stop);
             if (snapshot) {
                 int braceDepth = 0;
@@ -172,8 +191,10 @@ bool LinkWorkers::stopRequested() const {
 }
 
 void LinkWorkers::handleTransferError(const FennickAppsError& error) {
-    if (error.showMessage && screen_.showMessageBox) {
-        screen_.showMessageBox(error.message, error.messageTitle);
+    // Every transfer error is about the connection.
+    const auto& show = screen_.showConnectionMessage ? screen_.showConnectionMessage : screen_.showMessageBox;
+    if (error.showMessage && show) {
+        show(error.message, error.messageTitle);
     }
     if (error.searchAgain) {
         startPortSearch();

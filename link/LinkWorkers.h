@@ -13,7 +13,8 @@
 #include "link/ProgramRows.h"
 
 // The editor's background work on the board link: start-up, port search,
-// port choice, send and stop, each on a detached worker thread. Workers never
+// port choice, send and stop, each on a detached, counted worker thread
+// (LinkWorkerThreads). Workers never
 // touch the screen; they hand its operations to the main thread, and those
 // are dropped once this object is gone, so the editor owns one of these and
 // may be destroyed while a worker still runs. All members are for the main thread.
@@ -22,7 +23,7 @@ class LinkWorkers {
     using ThreadStarter = std::function<void(std::function<void()> body)>;
     using PauserFactory = std::function<Pauser()>;
     // Empty members take the real ones: the engine's main-thread queue, a
-    // detached std::thread, a DeadlinePacer per transfer.
+    // LinkWorkerThreads thread, a DeadlinePacer per transfer.
     struct Options {
         MainThreadPoster post;
         ThreadStarter startThread;
@@ -36,17 +37,19 @@ class LinkWorkers {
     LinkWorkers(const LinkWorkers&) = delete;
     LinkWorkers& operator=(const LinkWorkers&) = delete;
 
-    // Once per process the port search starts from here; on later editors
-    // the start-up completes nothing.
+    // Every editor opening starts a port search from here.
     void startStartup();
     // Lists the ports on a worker; the list is replaced on the main thread,
     // then the port label is refreshed (once more when the listing worked).
     void startPortSearch();
-    // The user picked a port in the port list: it becomes the chosen one and
+    // The user picked a port in the port list: it becomes the chosen (and
+    // connected) one, used by the next send or stop, and
     // the label is refreshed twice; the port is not touched.
     void choosePort(std::int32_t index);
-    // Play: with no usable port the settings bar slides up and nothing else
-    // happens; otherwise the panel shows and a send of a copy of rows starts.
+    // Play: with no port listed the user is told that no board was found, a
+    // search starts and the settings bar slides up; with a listed port that
+    // is not usable only the bar slides up; otherwise the panel shows and a
+    // send of a copy of rows starts.
     void startSend(const ProgramRowsView& rows);
     // Stop: like startSend, with the wait overlay and the stop transfer.
     void startStop();
@@ -74,6 +77,10 @@ class LinkWorkers {
     Options options_;
     // The liveness token: reports hold it weakly.
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    // The same for the current transfer only, renewed by each transfer.
+    std::shared_ptr<const int> transferToken_ = std::make_shared<const int>(0);
+    // How the current transfer's panel or overlay ends, until its end is reported.
+    std::function<void()> unfinished_;
     MainThreadReporter report_;
     std::shared_ptr<std::atomic<bool>> stopRequested_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -168,7 +168,7 @@ engine::EventListenerTouchOneByOne* PortChooser::addRow(engine::Layer* list, int
             return;
         }
         const int32_t picked = label->getTag();
-        FennickCardSerialManager::getInstance()->selectedIndex = picked;
+        FennickCardSerialManager::getInstance()->choosePort(picked);
         closePortChooser();
         auto pick = onPortPicked_;
         if (pick) {

@@ -26,6 +26,8 @@ std::string describe(const sp_port* port, const std::string& name) {
 
 }  // namespace
 
+SystemSerialBackend::SystemSerialBackend(std::chrono::milliseconds writeTimeout) : port_(writeTimeout) {}
+
 std::optional<std::vector<SerialPortInfo>> SystemSerialBackend::listPorts() {
     sp_port** list = nullptr;
     if (sp_list_ports(&list) != SP_OK) {

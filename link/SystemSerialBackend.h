@@ -11,6 +11,8 @@
 // the extra ports the environment names (ExtraSerialPorts).
 class SystemSerialBackend : public SerialBackend {
   public:
+    explicit SystemSerialBackend(std::chrono::milliseconds writeTimeout = TermiosPort::defaultWriteTimeout);
+
     std::optional<std::vector<SerialPortInfo>> listPorts() override;
     SerialOpenStatus openPort(const std::string& portName) override;
     bool writeByte(std::uint8_t byte) override;

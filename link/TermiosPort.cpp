@@ -1,6 +1,7 @@
 #include "link/TermiosPort.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -47,6 +48,8 @@ bool applyLineSettings(int fd) {
 
 }  // namespace
 
+TermiosPort::TermiosPort(std::chrono::milliseconds writeTimeout) : writeTimeout_(writeTimeout) {}
+
 TermiosPort::~TermiosPort() {
     close();
 }
@@ -84,10 +87,7 @@ SerialOpenStatus TermiosPort::open(const std::string& path) {
     // request, which does not matter for the bytes.
     int modemLines = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd, TIOCMBIS, &modemLines);
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return fail(SerialOpenStatus::failed);
-    }
+    // The descriptor stays non-blocking: writes wait in poll, with a bound.
     fd_ = fd;
     return SerialOpenStatus::opened;
 }
@@ -97,6 +97,8 @@ bool TermiosPort::writeByte(std::uint8_t byte) {
     if (fd_ < 0) {
         return false;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + writeTimeout_;
     for (;;) {
         ssize_t written = ::write(fd_, &byte, 1);
         if (written == 1) {
@@ -105,7 +107,22 @@ bool TermiosPort::writeByte(std::uint8_t byte) {
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        return false;
+        if (written >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd wait{fd_, POLLOUT, 0};
+        int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+        if (ready > 0 && (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
+            (wait.revents & POLLOUT) == 0) {
+            return false;
+        }
     }
 }
 

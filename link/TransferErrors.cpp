@@ -22,6 +22,11 @@ std::string TransferErrors::connectionFailed() {
     return pick("せつぞくにしっぱいしました。", "Connection failed.");
 }
 
+std::string TransferErrors::boardNotFound() {
+    return pick("ボードが みつかりません。USB ケーブルで つないでください。",
+                "No board found. Connect the board with its USB cable.");
+}
+
 std::string TransferErrors::permissionHint() {
     return pick(
         "Linux では、ターミナルで「sudo usermod -aG dialout $USER」を じっこうして、"
@@ -35,7 +40,12 @@ FennickAppsError TransferErrors::openFailure(SerialOpenStatus status) {
     if (status == SerialOpenStatus::permissionDenied) {
         message += "\n" + permissionHint();
     }
-    return {title(), message, true, true, false};
+    // The board may have come back under another name: look again.
+    return {title(), message, true, true, true};
+}
+
+FennickAppsError TransferErrors::notFound() {
+    return {title(), boardNotFound(), true, true, true};
 }
 
 FennickAppsError TransferErrors::writeFailure() {

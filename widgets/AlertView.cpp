@@ -1,9 +1,12 @@
 #include "widgets/AlertView.h"
 
+#include <algorithm>
+
 #include "engine/Color3B.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FadeOut.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/RefPtr.h"
@@ -17,9 +20,11 @@ constexpr float designWidth = 1024;
 constexpr float designHeight = 768;
 }  // namespace
 
-AlertView* AlertView::create(const std::string& message) { return engine::createObject<AlertView>(message); }
+AlertView* AlertView::create(const std::string& message) {
+    return engine::createObject<AlertView>(message);
+}
 
-bool AlertView::init(const std::string& message) {
+bool AlertView::initFrame() {
     if (!Node::init()) {
         return false;
     }
@@ -44,6 +49,9 @@ bool AlertView::init(const std::string& message) {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(screenListener, screen);
 
     auto* window = engine::Sprite::create("res/alert_window_pink.png");
+    if (!window) {
+        return false;
+    }
     window->setPosition(designWidth * 0.5f, designHeight * 0.5f);
     addChild(window);
     auto* windowListener = engine::EventListenerTouchOneByOne::create();
@@ -52,23 +60,76 @@ bool AlertView::init(const std::string& message) {
         return PressListener::containsTouch(window, touch);
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(windowListener, window);
+    return true;
+}
 
-    auto* ok = engine::Sprite::create("res/alert_window_ok.png");
-    ok->setPosition(designWidth * 0.5f - 150, designHeight * 0.5f - 100);
-    addChild(ok);
-    PressListener::attach(ok, [this] { invoke(&AlertView::okCallback); });
+bool AlertView::init(const std::string& message) {
+    if (!initFrame()) {
+        return false;
+    }
+    okButton = engine::Sprite::create("res/alert_window_ok.png");
+    okButton->setPosition(designWidth * 0.5f - 150, designHeight * 0.5f - 100);
+    addChild(okButton);
+    PressListener::attach(okButton, [this] { invoke(&AlertView::okCallback); });
 
-    auto* cancel = engine::Sprite::create("res/alert_window_cancel.png");
-    cancel->setPosition(designWidth * 0.5f + 150, designHeight * 0.5f - 100);
-    addChild(cancel);
-    PressListener::attach(cancel, [this] { invoke(&AlertView::cancelCallback); });
+    cancelButton = engine::Sprite::create("res/alert_window_cancel.png");
+    cancelButton->setPosition(designWidth * 0.5f + 150, designHeight * 0.5f - 100);
+    addChild(cancelButton);
+    PressListener::attach(cancelButton, [this] { invoke(&AlertView::cancelCallback); });
 
-    auto* label = engine::Label::createWithSystemFont(message, "Helvetica", 28);
-    label->setDimensions(500, 200);
-    label->setAlignment(engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
-    label->setColor(engine::Color3B::BLACK);
-    label->setPosition(designWidth * 0.5f, designHeight * 0.5f + 50);
-    addChild(label);
+    messageLabel = engine::Label::createWithSystemFont(message, "Helvetica", 28);
+    messageLabel->setDimensions(500, 200);
+    messageLabel->setAlignment(engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+    messageLabel->setColor(engine::Color3B::BLACK);
+    messageLabel->setPosition(designWidth * 0.5f, designHeight * 0.5f + 50);
+    addChild(messageLabel);
+    return true;
+}
+
+AlertView* AlertView::createNotice(const std::string& title, const std::string& message,
+                                   const std::string& picturePath) {
+    return engine::createObject<AlertView>(title, message, picturePath);
+}
+
+bool AlertView::init(const std::string& title, const std::string& message, const std::string& picturePath) {
+    if (!initFrame()) {
+        return false;
+    }
+    // The window's light panel spans 552 x 218 points from (236, 326).
+    float textLeft = 256;
+    float textWidth = 512;
+    // A picture that is missing leaves the words alone, never a blank square.
+    if (!picturePath.empty() && engine::FileUtils::getInstance()->isFileExist(
+                                    engine::FileUtils::getInstance()->fullPathForFilename(picturePath))) {
+        picture = engine::Sprite::create(picturePath);
+    }
+    if (picture) {
+        picture->setScale(150 / std::max(picture->getContentSize().height, 1.0f));
+        picture->setPosition(326, 435);
+        addChild(picture);
+        textLeft = 410;
+        textWidth = 360;
+    }
+    titleLabel =
+        engine::Label::createWithSystemFont(title, "Helvetica", 30, engine::Size(textWidth, 44),
+                                            engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+    titleLabel->setColor(engine::Color3B(200, 40, 90));
+    titleLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+    titleLabel->setPosition(textLeft, 508);
+    addChild(titleLabel);
+    messageLabel =
+        engine::Label::createWithSystemFont(message, "Helvetica", 22, engine::Size(textWidth, 150),
+                                            engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    messageLabel->setColor(engine::Color3B::BLACK);
+    messageLabel->setAnchorPoint(engine::Vec2(0, 1));
+    messageLabel->setPosition(textLeft, 484);
+    addChild(messageLabel);
+
+    okButton = engine::Sprite::create("res/alert_window_ok.png");
+    okButton->setPosition(designWidth * 0.5f, designHeight * 0.5f - 100);
+    addChild(okButton);
+    PressListener::attach(okButton, [this] { invoke(&AlertView::okCallback); });
+    okCallback = [](AlertView* view) { view->close(); };
     return true;
 }
 

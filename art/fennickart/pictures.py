@@ -107,5 +107,6 @@ def all_pictures(card_list):
     add(Picture("res/alert_window_pink.png", (1200, 720), ui.alert_window, lists))
     add(Picture("res/alert_window_ok.png", (400, 140), partial(ui.alert_button, True), lists))
     add(Picture("res/alert_window_cancel.png", (400, 140), partial(ui.alert_button, False), lists))
+    add(Picture("res/alert_board_cable.png", (360, 360), ui.board_and_cable, lists))
     add(Picture("res/icon.png", (256, 256), partial(ui.app_icon, by_name), lists))
     return pics

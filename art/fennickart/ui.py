@@ -363,6 +363,34 @@ def alert_button(ok):
     return svg
 
 
+def board_and_cable():
+    """The board with its USB cable and plug, for messages about the connection."""
+    svg = Svg(360, 360)
+    # The board: a green circuit card with its chip, its lamp and a strawberry.
+    svg.rect(34, 58, 212, 160, rx=14, fill=INK, fill_opacity=0.22, filter=svg.blur(4))
+    svg.rect(28, 48, 212, 160, rx=14, fill=svg.linear([(0, "#4FC46B"), (1, GREEN_DARK)]), stroke=INK,
+             stroke_width=5)
+    for x, y in ((44, 64), (224, 64), (44, 192), (224, 192)):
+        svg.circle(x, y, 7, fill="#F2E6A6", stroke=INK, stroke_width=3)
+    svg.rect(88, 92, 84, 62, rx=6, fill="#2E3440", stroke=INK, stroke_width=4)
+    for i in range(6):
+        svg.line(96 + i * 14, 92, 96 + i * 14, 80, stroke="#C8CED6", stroke_width=5)
+        svg.line(96 + i * 14, 154, 96 + i * 14, 166, stroke="#C8CED6", stroke_width=5)
+    svg.circle(200, 96, 12, fill="#FF5A5A", stroke=INK, stroke_width=4)
+    svg.circle(196, 92, 4, fill=WHITE, fill_opacity=0.8)
+    icons.strawberry(svg, 66, 126, 30)
+    # The socket on the board's right edge, and the cable curling down to its plug.
+    svg.rect(226, 110, 30, 36, rx=5, fill="#C8CED6", stroke=INK, stroke_width=4)
+    svg.path("M256,128 C312,128 318,200 276,236 C236,270 252,316 300,318", fill="none", stroke=INK,
+             stroke_width=16, stroke_linecap="round")
+    svg.path("M256,128 C312,128 318,200 276,236 C236,270 252,316 300,318", fill="none", stroke="#6B7785",
+             stroke_width=9, stroke_linecap="round")
+    svg.rect(292, 298, 48, 40, rx=8, fill="#DDE3EA", stroke=INK, stroke_width=5)
+    svg.rect(336, 306, 16, 24, rx=3, fill="#AEB8C4", stroke=INK, stroke_width=4)
+    icons.sparkle(svg, 322, 264, 14, colour=PINK_DARK, opacity=0.9)
+    return svg
+
+
 # --- plain pictures ---------------------------------------------------------------
 
 def empty():

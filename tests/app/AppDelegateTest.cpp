@@ -15,6 +15,11 @@
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/testing/HeadlessHarness.h"
+#include "link/LinkWorkerThreads.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 using namespace engine;
 
@@ -188,6 +193,28 @@ TEST_F(Shell, ClosingTheWindowEndsTheFrameLoop) {
     EXPECT_FALSE(view.windowShouldClose());
     view.handleEvent(windowEvent(view, SDL_WINDOWEVENT_CLOSE));
     EXPECT_TRUE(view.windowShouldClose());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppDelegateExitTest, ClosingTheWindowStopsTheLinkWorkersAndWaitsForThem) {
+    LinkWorkerThreads& threads = LinkWorkerThreads::getInstance();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    threads.watchStop(stop);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    // A transfer that only ends when asked to stop.
+    threads.start([stop, ended] {
+        while (!stop->load()) {
+            std::this_thread::yield();
+        }
+        ended->store(true);
+    });
+    AppDelegate app;
+    app.applicationWillTerminate();
+    EXPECT_TRUE(ended->load()) << "the worker ended before anything was destroyed";
+    EXPECT_EQ(threads.running(), 0u);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ const std::map<std::string, Points>& sizeByName() {
         {"alert_window_pink.png", {600, 360}},
         {"alert_window_ok.png", {200, 70}},
         {"alert_window_cancel.png", {200, 70}},
+        {"alert_board_cable.png", {180, 180}},
         {"r_input_num_jam_l.png", {12 * 24, 36}},
         {"r_input_num_latte_l.png", {12 * 24, 36}},
         {"r_input_num_jam_s.png", {12 * 12, 18}},

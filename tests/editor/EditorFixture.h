@@ -117,7 +117,7 @@ protected:
     void finishDragOut(engine::Vec2 finger, int row) {
         slide(finger, slotSpot(row));
         finger = slotSpot(row);
-        if (CardSprite* card = editor->gestures().newFieldCard) {
+        if (CardSprite* card = editor->gestures().newFieldCard.get()) {
             engine::Vec2 miss = slotSpot(row) - world(card);
             slide(finger, finger + miss, 5);
             finger += miss;

@@ -5,17 +5,23 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "EditorFixture.h"
 #include "engine/MessageBox.h"
 #include "link/PortChooser.h"
+#include "link/PseudoTerminal.h"
 #include "link/TransferPanels.h"
-#include "EditorFixture.h"
+#include "widgets/AlertView.h"
 
 namespace {
 
 using engine::Vec2;
 
 class FieldSceneLinkTest : public EditorFixture {
-protected:
+  protected:
     void listPorts(std::vector<SerialPortInfo> ports) {
         backend->setPorts(std::move(ports));
         FennickCardSerialManager::getInstance()->searchPorts(nullptr);
@@ -32,7 +38,9 @@ TEST_F(FieldSceneLinkTest, StopMarkEndsTheSendAfterOneMoreByte) {
     bool held = false;
     bool released = false;
     std::vector<std::thread> workers;  // the start-up search, then the send
-    FieldScene::linkOptions.startThread = [&workers](std::function<void()> body) { workers.emplace_back(body); };
+    FieldScene::linkOptions.startThread = [&workers](std::function<void()> body) {
+        workers.emplace_back(body);
+    };
     FieldScene::linkOptions.makePauser = [&] {
         return [&](std::int32_t) {
             std::unique_lock lock(mutex);
@@ -72,6 +80,117 @@ TEST_F(FieldSceneLinkTest, StopMarkEndsTheSendAfterOneMoreByte) {
     EXPECT_EQ(panels.transferPanel, nullptr);
 }
 
+// The board's port as the machine has it (a pseudo-terminal written through
+// the terminal interface), listed under a fixed name.
+class PseudoTerminalBackend : public SerialBackend {
+  public:
+    PseudoTerminalBackend(std::string path, std::chrono::milliseconds writeBound)
+        : path_(std::move(path)), port_(writeBound) {}
+    std::optional<std::vector<SerialPortInfo>> listPorts() override {
+        return std::vector<SerialPortInfo>{{path_, "IchigoJam"}};
+    }
+    SerialOpenStatus openPort(const std::string& portName) override { return port_.openPort(portName); }
+    bool writeByte(std::uint8_t byte) override { return port_.writeByte(byte); }
+
+  private:
+    std::string path_;
+    SystemSerialBackend port_;
+};
+
+TEST_F(FieldSceneLinkTest, APortThatTakesNothingEndsTheSendAndTheStopWithinTheBound) {
+    PseudoTerminal board;  // its master end is never read
+    ASSERT_TRUE(board.isOpen());
+    // Fill the line first, so that not even the first byte gets through. The
+    // filler stays open: the last close of the port would drop what it holds.
+    int fd = ::open(board.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::shared_ptr<void> closeFiller(nullptr, [fd](void*) { ::close(fd); });
+    {
+        termios raw{};
+        ASSERT_EQ(tcgetattr(fd, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(fd, TCSANOW, &raw), 0);
+        const char chunk[256] = {};
+        // The pseudo-terminal moves what it holds on in the background, so
+        // the line counts as full only when it stays so for a while.
+        for (;;) {
+            while (::write(fd, chunk, sizeof chunk) > 0) {
+            }
+            pollfd writable{fd, POLLOUT, 0};
+            if (::poll(&writable, 1, 200) <= 0) {
+                break;
+            }
+        }
+    }
+    FennickCardSerialManager::getInstance()->setBackend(
+        std::make_shared<PseudoTerminalBackend>(board.slavePath(), std::chrono::milliseconds(50)));
+    // Real threads; a write that blocked for good would show as a worker
+    // that does not end, and the far end is then closed to free it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    std::vector<std::thread> workers;
+    FieldScene::linkOptions.startThread = [&](std::function<void()> body) {
+        std::lock_guard lock(mutex);
+        ++running;
+        workers.emplace_back([&, body] {
+            body();
+            std::lock_guard done(mutex);
+            --running;
+            changed.notify_all();
+        });
+    };
+    FieldScene::linkOptions.makePauser = [] { return [](std::int32_t) {}; };
+    std::shared_ptr<void> joinAtEnd(nullptr, [&](void*) {
+        board.closeMaster();
+        for (std::thread& worker : workers) worker.join();
+    });
+    auto settle = [&] {
+        bool ended = false;
+        {
+            std::unique_lock lock(mutex);
+            ended = changed.wait_for(lock, std::chrono::seconds(20), [&] { return running == 0; });
+        }
+        if (!ended) {
+            board.closeMaster();
+        }
+        for (std::thread& worker : workers) worker.join();
+        workers.clear();
+        harness.stepFrames(3);
+        return ended;
+    };
+    openEditor();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(FennickCardSerialManager::getInstance()->usablePortName(), board.slavePath());
+    put("led1", 0);
+
+    Vec2 play = world(editor->playButton);
+    harness.tap(0, play.x, play.y);
+    ASSERT_TRUE(settle()) << "the send waited on the port for good";
+    TransferPanels& panels = editor->panels();
+    EXPECT_EQ(panels.stopMark, nullptr) << "the send has ended";
+    AlertView* notice = editor->shownNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->messageLabel->getString(), "せつぞくにしっぱいしました。");
+    EXPECT_TRUE(editor->settingsOpen);
+    harness.step(0.3f);
+    Vec2 ok = world(notice->okButton);
+    harness.tap(0, ok.x, ok.y);
+    harness.step(0.2f);
+    harness.tap(0, 600, 400);  // the finished panel goes
+    ASSERT_EQ(panels.transferPanel, nullptr);
+
+    // The stop meets the same port: its overlay goes away all the same.
+    Vec2 stop = world(editor->stopButton);
+    harness.tap(0, stop.x, stop.y);
+    EXPECT_NE(panels.waitOverlay, nullptr);
+    ASSERT_TRUE(settle()) << "the stop waited on the port for good";
+    EXPECT_EQ(panels.waitOverlay, nullptr);
+    ASSERT_NE(editor->shownNotice(), nullptr);
+    EXPECT_EQ(editor->shownNotice()->messageLabel->getString(), "せつぞくにしっぱいしました。");
+    EXPECT_TRUE(settle());  // the search the failure started
+}
+
 TEST_F(FieldSceneLinkTest, PortLabelNamesTheChosenPortAndTheListPicksAnother) {
     listPorts({{"/dev/ttyUSB0", "CP2102 USB to UART Bridge Controller"}, {"/dev/ttyACM0", "Other"}});
     openEditor();
@@ -93,23 +212,26 @@ TEST_F(FieldSceneLinkTest, PortLabelNamesTheChosenPortAndTheListPicksAnother) {
     harness.tap(0, second.x, second.y);
     harness.step(0.3f);
     EXPECT_EQ(FennickCardSerialManager::getInstance()->selectedIndex, 1);
-    EXPECT_EQ(editor->portLabel->getString(), "  /dev/ttyACM0 [ Other ]");
+    EXPECT_EQ(editor->portLabel->getString(), "* /dev/ttyACM0 [ Other ]");
     EXPECT_EQ(editor->portChooser().portChooser, nullptr);
 
-    // Play with a port that is not the connected one slides the bar up and writes nothing.
+    // Play writes to the picked port.
     editor->closeSettings();
     harness.step(0.3f);
     Vec2 play = world(editor->playButton);
     harness.tap(0, play.x, play.y);
     harness.step(0.3f);
-    EXPECT_TRUE(editor->settingsOpen);
-    EXPECT_TRUE(backend->bytes().empty());
+    EXPECT_FALSE(editor->settingsOpen);
+    EXPECT_EQ(backend->openedPorts(), std::vector<std::string>{"/dev/ttyACM0"});
+    EXPECT_FALSE(backend->bytes().empty());
 }
 
 TEST_F(FieldSceneLinkTest, StopWritesTheInterruptAndResetAndShowsTheWaitOverlay) {
     listPorts({{"/dev/ttyUSB0", "IchigoJam"}});
     std::function<void()> pending;
-    FieldScene::linkOptions.startThread = [&pending](std::function<void()> body) { pending = std::move(body); };
+    FieldScene::linkOptions.startThread = [&pending](std::function<void()> body) {
+        pending = std::move(body);
+    };
     openEditor();
     pending = nullptr;  // the start-up search
     Vec2 stop = world(editor->stopButton);
@@ -153,7 +275,7 @@ TEST_F(FieldSceneLinkTest, ACancelledTouchLeavesNoCardHeld) {
     harness.step(0.1f);  // picked up
     slide(at, at + Vec2(60, -20), 4);
     harness.touchCancelled(0, at.x + 60, at.y - 20);
-    EXPECT_EQ(editor->gestures().touchedCard, nullptr);
+    EXPECT_EQ(editor->gestures().touchedCard.get(), nullptr);
     EXPECT_FALSE(editor->gestures().dragging);
     EXPECT_TRUE(model().dragGroup.empty());
     EXPECT_EQ(first->getOpacity(), 255);
@@ -162,7 +284,7 @@ TEST_F(FieldSceneLinkTest, ACancelledTouchLeavesNoCardHeld) {
     Vec2 other = world(second);
     harness.touchBegan(0, other.x, other.y);
     harness.step(0.1f);
-    EXPECT_EQ(editor->gestures().touchedCard, second);
+    EXPECT_EQ(editor->gestures().touchedCard.get(), second);
     harness.touchEnded(0, other.x, other.y);
 }
 

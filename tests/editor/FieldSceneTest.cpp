@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "EditorFixture.h"
 #include "editor/InputCardSprite.h"
 #include "editor/NumberEntry.h"
 #include "editor/TargetChooser.h"
@@ -9,7 +10,7 @@
 #include "engine/MessageBox.h"
 #include "link/ProgramTextGenerator.h"
 #include "link/TransferPanels.h"
-#include "EditorFixture.h"
+#include "widgets/AlertView.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ using engine::Vec2;
 std::vector<std::string> programText(const ProgramRowsView& rows) {
     int braceDepth = 0;
     std::vector<std::string> lines;
-    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth)) lines.push_back(item.text);
+    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth))
+        lines.push_back(item.text);
     return lines;
 }
 
@@ -32,8 +34,9 @@ TEST_F(FieldSceneTest, CardsDraggedOutOfTheTrayMakeTheProgram) {
     longPressOut("wait1", 2);
     dragOut("loop_inf_end", 3);
 
-    EXPECT_EQ(programText(model().programRows()),
-              (std::vector<std::string>{"10 @LOOP\r\n", "20 LED 1\r\n", "30 WAIT 60\r\n", "40 GOTO @LOOP\r\n"}));
+    EXPECT_EQ(
+        programText(model().programRows()),
+        (std::vector<std::string>{"10 @LOOP\r\n", "20 LED 1\r\n", "30 WAIT 60\r\n", "40 GOTO @LOOP\r\n"}));
     for (const char* name : {"loop_inf_start", "led1", "wait1", "loop_inf_end"}) {
         EXPECT_EQ(usage(name), 1) << name;
     }
@@ -170,7 +173,8 @@ TEST_F(FieldSceneTest, TargetChooserSwitchesEveryBackPicture) {
     auto* popup = editor->targetChooser().targetPopup;
     engine::Node* latte = nullptr;
     for (engine::Node* child : popup->getChildren()) {
-        if (child->getTag() == 1) latte = child;
+        if (child->getTag() == 1)
+            latte = child;
     }
     ASSERT_NE(latte, nullptr);
     Vec2 at = world(latte);
@@ -202,8 +206,8 @@ TEST_F(FieldSceneTest, PlayTypesTheProgramAndThePanelShowsIt) {
     Vec2 play = world(editor->playButton);
     harness.tap(0, play.x, play.y);
     harness.stepFrames(2);
-    EXPECT_EQ(backend->bytes(), std::string("\x1b") + "\nOUT0\n" + "\n\n\n\n\nNEW\r\n" + "10 LED 1\r\n" + "SAVE 0" + "\n" +
-                                    "RUN\r\n");
+    EXPECT_EQ(backend->bytes(), std::string("\x1b") + "\nOUT0\n" + "\n\n\n\n\nNEW\r\n" + "10 LED 1\r\n" +
+                                    "SAVE 0" + "\n" + "RUN\r\n");
     TransferPanels& panels = editor->panels();
     ASSERT_NE(panels.transferPanel, nullptr);
     EXPECT_EQ(panels.collectedText(), "\n\n\n\n\nNEW\r\n10 LED 1\r\nSAVE 0\nRUN\r\n");
@@ -222,11 +226,66 @@ TEST_F(FieldSceneTest, FailedSendShowsTheMessageAndOpensTheSettingsBar) {
     Vec2 play = world(editor->playButton);
     harness.tap(0, play.x, play.y);
     harness.step(0.3f);
-    auto messages = engine::MessageBox::getShownMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "せつぞくにしっぱいしました。");
-    EXPECT_EQ(messages[0].title, "しっぱい");
+    // Drawn by the editor itself, with the board and its cable.
+    AlertView* notice = editor->shownNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->messageLabel->getString(), "せつぞくにしっぱいしました。");
+    EXPECT_EQ(notice->titleLabel->getString(), "しっぱい");
+    EXPECT_NE(notice->picture, nullptr);
+    EXPECT_TRUE(engine::MessageBox::getShownMessages().empty()) << "never the system's box";
     EXPECT_TRUE(editor->settingsOpen);
+    // OK takes it away; the finished panel is still there below.
+    Vec2 ok = world(notice->okButton);
+    harness.tap(0, ok.x, ok.y);
+    harness.step(0.2f);
+    EXPECT_EQ(editor->shownNotice(), nullptr);
+    EXPECT_NE(editor->panels().transferPanel, nullptr);
+}
+
+TEST_F(FieldSceneTest, PlayWithoutABoardSaysSoInBothLanguages) {
+    struct Case {
+        int language;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {LocalizedResources::japanese, "しっぱい",
+         "ボードが みつかりません。USB ケーブルで つないでください。"},
+        {0, "Failed", "No board found. Connect the board with its USB cable."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        LocalizedResources::getInstance()->setLanguage(c.language);
+        openEditor();
+        EXPECT_EQ(editor->portLabel->getString(), "Not Found ...");
+        Vec2 play = world(editor->playButton);
+        harness.tap(0, play.x, play.y);
+        harness.step(0.3f);
+        AlertView* notice = editor->shownNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->titleLabel->getString(), c.title);
+        EXPECT_EQ(notice->messageLabel->getString(), c.message);
+        EXPECT_NE(notice->picture, nullptr);
+        EXPECT_TRUE(editor->settingsOpen);
+        EXPECT_TRUE(backend->openedPorts().empty());
+        // The board plugged in meanwhile is found by the search that started.
+        EXPECT_EQ(editor->portSpinner->getNumberOfRunningActions(), 0u);
+        editor->removeFromParent();
+        editor = nullptr;
+    }
+}
+
+TEST_F(FieldSceneTest, EveryOpeningSearchesAndTheSpinnerStopsWhenTheSearchEnds) {
+    for (const char* port : {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"}) {
+        SCOPED_TRACE(port);
+        backend->setPorts({{port, "IchigoJam"}});
+        openEditor();
+        harness.stepFrames(2);
+        EXPECT_EQ(editor->portLabel->getString(), std::string("● ") + port + " [ IchigoJam ]");
+        EXPECT_EQ(editor->portSpinner->getNumberOfRunningActions(), 0u);
+        editor->removeFromParent();
+        editor = nullptr;
+    }
 }
 
 TEST_F(FieldSceneTest, MouseWheelScrollsTrayOrFieldAndMiddleClickZooms) {
@@ -271,7 +330,8 @@ TEST_F(FieldSceneTest, SavedProgramReloadsWithItsCardsValuesAndPlaces) {
     (void)free;
 
     openEditor(data);
-    EXPECT_EQ(programText(model().programRows()), (std::vector<std::string>{"10 FOR I = 1 TO 4\r\n", "20 BEEP\r\n"}));
+    EXPECT_EQ(programText(model().programRows()),
+              (std::vector<std::string>{"10 FOR I = 1 TO 4\r\n", "20 BEEP\r\n"}));
     ASSERT_EQ(model().fieldCards.size(), 3u);
     CardSprite* reloaded = model().fieldCards.at(2);
     EXPECT_EQ(reloaded->getPosition(), Vec2(1200, 3000));

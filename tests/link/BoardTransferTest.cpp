@@ -314,7 +314,7 @@ TEST_F(BoardTransferTest, APortThatCannotBeOpenedWritesNothingAndSaysWhy) {
         SCOPED_TRACE(static_cast<int>(c.status));
         port.setOpenStatus(c.status);
         port.clearRecord();
-        const FennickAppsError expected{"Failed", c.message, true, true, false};
+        const FennickAppsError expected{"Failed", c.message, true, true, true};
         Outcome sent = send(ProgramRows());
         EXPECT_EQ(sent.errors, 1);
         EXPECT_EQ(sent.dones, 0);
@@ -332,7 +332,7 @@ TEST_F(BoardTransferTest, ABoardUnpluggedBeforePlayIsNotFound) {
     port.setPorts({});
     Outcome outcome = send(ProgramRows());
     EXPECT_EQ(outcome.error.message, "Please connect again.");
-    EXPECT_FALSE(outcome.error.searchAgain);
+    EXPECT_TRUE(outcome.error.searchAgain) << "the board may come back under another name";
     EXPECT_EQ(port.writeAttempts(), 0u);
 }
 
@@ -373,12 +373,12 @@ TEST_F(BoardTransferTest, MessagesInJapaneseAndEnglish) {
     };
     const Case cases[] = {
         {LocalizedResources::japanese,
-         {"しっぱい", "せつぞくしなおしてください。", true, true, false},
+         {"しっぱい", "せつぞくしなおしてください。", true, true, true},
          {"しっぱい", "せつぞくにしっぱいしました。", true, true, true},
          "せつぞくしなおしてください。\nLinux では、ターミナルで「sudo usermod -aG dialout $USER」を "
          "じっこうして、ログインしなおしてください。"},
         {0,
-         {"Failed", "Please connect again.", true, true, false},
+         {"Failed", "Please connect again.", true, true, true},
          {"Failed", "Connection failed.", true, true, true},
          "Please connect again.\nOn Linux, run \"sudo usermod -aG dialout $USER\" in a terminal, then log "
          "out "

@@ -13,8 +13,10 @@
 #include "cards/LocalizedResources.h"
 #include "engine/AutoreleasePool.h"
 #include "link/FennickCardSerialManager.h"
+#include "link/LinkWorkerThreads.h"
 #include "link/RecordingSerialBackend.h"
 #include "link/SerialCallType.h"
+#include "link/TransferErrors.h"
 
 namespace {
 
@@ -46,9 +48,9 @@ class TestQueue {
         }
     }
     // Waits (bounded) until at least count callables are queued.
-    bool waitForQueued(std::size_t count) {
+    bool waitForQueued(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         std::unique_lock lock(mutex_);
-        return posted_.wait_for(lock, std::chrono::seconds(10), [&] { return queue_.size() >= count; });
+        return posted_.wait_for(lock, limit, [&] { return queue_.size() >= count; });
     }
     std::size_t size() {
         std::lock_guard lock(mutex_);
@@ -130,19 +132,6 @@ class LinkWorkersTest : public testing::Test {
         engine::AutoreleasePool::getInstance().drain();
     }
 
-    bool firstStartUpSearchesAndALaterOneDoesNothing() {
-        backend->setPorts({{"/dev/ttyUSB0", "IchigoJam"}});
-        LinkWorkers workers(screen(), inlineWorkers());
-        workers.startStartup();
-        queue.drain();
-        bool first = events == Events{"refreshPortLabel 1", "refreshPortLabel 1"};
-        events.clear();
-        LinkWorkers later(screen(), inlineWorkers());
-        later.startStartup();
-        queue.drain();
-        return first && events.empty();
-    }
-
     FennickCardSerialManager* manager = FennickCardSerialManager::getInstance();
     std::shared_ptr<RecordingSerialBackend> backend = std::make_shared<RecordingSerialBackend>();
     TestQueue queue;
@@ -185,17 +174,34 @@ TEST_F(LinkWorkersTest, PickingAPortChoosesItAndRefreshesTwiceWithoutTouchingThe
     EXPECT_TRUE(backend->openedPorts().empty());
 }
 
-TEST_F(LinkWorkersTest, PlayWithoutAUsablePortSlidesTheSettingsBarUpAndStartsNothing) {
+TEST_F(LinkWorkersTest, PlayOrStopWithoutABoardSaysSoSearchesAndSlidesTheBarUp) {
     LinkWorkers workers(screen(), inlineWorkers());
     workers.startSend(ProgramRows());  // nothing found yet
-    listBoard();
-    manager->selectedIndex = 1;  // listed, but not the connected port
-    workers.startSend(ProgramRows());
     workers.startStop();
     queue.drain();
-    EXPECT_EQ(events, (Events{"openSettings", "openSettings", "openSettings"}));
-    EXPECT_EQ(workersStarted, 0);
+    const std::string notFound = "messageBox Failed: No board found. Connect the board with its USB cable.";
+    EXPECT_EQ(events, (Events{notFound, "openSettings", notFound, "openSettings", "refreshPortLabel 0",
+                              "refreshPortLabel 0", "refreshPortLabel 0", "refreshPortLabel 0"}));
     EXPECT_TRUE(backend->openedPorts().empty());
+
+    // A listed port outside the choice only shows the bar.
+    listBoard();
+    events.clear();
+    manager->selectedIndex = 5;
+    workers.startSend(ProgramRows());
+    queue.drain();
+    EXPECT_EQ(events, Events{"openSettings"});
+    EXPECT_TRUE(backend->openedPorts().empty());
+}
+
+TEST_F(LinkWorkersTest, ConnectionMessagesGoToTheirOwnScreenOperationWhenThereIsOne) {
+    LinkScreen withPicture = screen();
+    withPicture.showConnectionMessage = [this](const std::string& message, const std::string& title) {
+        events.push_back("connection " + title + ": " + message);
+    };
+    LinkWorkers workers(withPicture, inlineWorkers());
+    workers.handleTransferError(TransferErrors::writeFailure());
+    EXPECT_EQ(events.front(), "connection Failed: Connection failed.");
 }
 
 TEST_F(LinkWorkersTest, ASendShowsThePanelEchoesItsTextAndFinishes) {
@@ -241,14 +247,14 @@ TEST_F(LinkWorkersTest, AnUnpluggedBoardMidSendShowsTheMessageThenSearchesThenSl
     EXPECT_EQ(panelText.size(), 20u - 7u) << "the panel shows the echoed bytes up to the refused one";
 }
 
-TEST_F(LinkWorkersTest, ABoardUnpluggedBeforePlayShowsTheMessageAndTheBarWithoutASearch) {
+TEST_F(LinkWorkersTest, ABoardUnpluggedBeforePlayShowsTheMessageAndTheBarAndSearchesAgain) {
     listBoard();
     LinkWorkers workers(screen(), inlineWorkers());
     backend->setPorts({});
     workers.startSend(ProgramRows());
     queue.drain();
     EXPECT_EQ(events, (Events{"showTransferPanel", "messageBox Failed: Please connect again.", "openSettings",
-                              "finishTransferPanel"}));
+                              "finishTransferPanel", "refreshPortLabel 0", "refreshPortLabel 0"}));
     EXPECT_EQ(backend->writeAttempts(), 0u);
 }
 
@@ -289,7 +295,7 @@ TEST_F(LinkWorkersTest, AStopShowsTheWaitOverlayAndRemovesItAtTheEnd) {
     workers.startStop();
     queue.drain();
     EXPECT_EQ(events, (Events{"showWaitOverlay", "messageBox Failed: Please connect again.", "openSettings",
-                              "removeWaitOverlay"}));
+                              "removeWaitOverlay", "refreshPortLabel 2", "refreshPortLabel 2"}));
 }
 
 TEST_F(LinkWorkersTest, HandleTransferErrorActsOnEachFlagInOrder) {
@@ -376,8 +382,9 @@ TEST_F(LinkWorkersTest, AWorkerThatCannotStartIsReportedLikeAFailedOne) {
     LinkWorkers workers(screen(), options);
     workers.startSend(ProgramRows());
     queue.drain();
+    // The search that the failure starts cannot start either: the label is refreshed at once.
     EXPECT_EQ(events, (Events{"showTransferPanel", "messageBox Failed: Please connect again.", "openSettings",
-                              "finishTransferPanel"}));
+                              "finishTransferPanel", "refreshPortLabel 2"}));
     events.clear();
     workers.startPortSearch();
     queue.drain();
@@ -412,19 +419,166 @@ TEST_F(LinkWorkersTest, ManagerSlotsReachTheButtonsAndAreEmptiedOnlyByTheirOwner
     EXPECT_FALSE(manager->searchHandlers[1]);
 }
 
-TEST_F(LinkWorkersTest, StartUpStartsTheFirstPortSearchOfTheProcessOnly) {
-    // prepareLink acts once per process, so the first start-up is checked in
-    // a fresh process of its own.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(firstStartUpSearchesAndALaterOneDoesNothing() ? 0 : 1), testing::ExitedWithCode(0),
-                "");
-
-    // Here, as in any process that opened an editor before: nothing happens.
+TEST_F(LinkWorkersTest, EveryStartUpStartsAPortSearch) {
+    // The link is prepared once per process, yet a second and third editor
+    // must still find a board plugged in meanwhile.
     FennickCardSerialManager::getInstance()->prepareLink(nullptr);
+    for (std::size_t found : {1u, 2u}) {
+        std::vector<SerialPortInfo> ports{{"/dev/ttyUSB0", "IchigoJam"}, {"/dev/ttyUSB1", "other"}};
+        ports.resize(found);
+        backend->setPorts(ports);
+        events.clear();
+        LinkWorkers workers(screen(), inlineWorkers());
+        workers.startStartup();
+        queue.drain();
+        const std::string refresh = "refreshPortLabel " + std::to_string(found);
+        EXPECT_EQ(events, (Events{refresh, refresh})) << found;
+    }
+}
+
+TEST_F(LinkWorkersTest, APickedPortIsTheOneASendWritesTo) {
+    listBoard();
     LinkWorkers workers(screen(), inlineWorkers());
-    workers.startStartup();
+    workers.choosePort(1);
     queue.drain();
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(manager->ports.at(1)->connected);
+    EXPECT_FALSE(manager->ports.at(0)->connected);
+    events.clear();
+    workers.startSend(ProgramRows());
+    queue.drain();
+    workers.startStop();
+    queue.drain();
+    EXPECT_EQ(backend->openedPorts(), (std::vector<std::string>{"/dev/ttyUSB1", "/dev/ttyUSB1"}));
+    EXPECT_EQ(events,
+              (Events{"showTransferPanel", "finishTransferPanel", "showWaitOverlay", "removeWaitOverlay"}));
+
+    // A new search keeps the pick, and its mark, while the port is listed.
+    workers.startPortSearch();
+    queue.drain();
+    EXPECT_EQ(manager->selectedIndex, 1);
+    EXPECT_TRUE(manager->ports.at(1)->connected);
+    EXPECT_FALSE(manager->ports.at(0)->connected);
+}
+
+// A pauser that holds its transfer after the given pause until released.
+class HeldPause {
+  public:
+    explicit HeldPause(int holdAt) : holdAt_(holdAt) {}
+    Pauser pauser() {
+        return [this](std::int32_t) {
+            std::unique_lock lock(mutex_);
+            if (++pauses_ == holdAt_) {
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            }
+        };
+    }
+    bool waitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int holdAt_;
+    int pauses_ = 0;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+TEST_F(LinkWorkersTest, AStoppedSendThatEndsLateLeavesTheNextSendsPanelAlone) {
+    listBoard();
+    LinkWorkers workers(screen(), heldWorkers());
+    ProgramRows rows;
+    rows.setCard(0, {static_cast<std::uint32_t>(CardSet::basic), 0, ""});
+    workers.startSend(rows);
+    workers.requestStop();    // the stop mark; the panel is tapped away
+    workers.startSend(rows);  // play again at once
+    ASSERT_EQ(held.size(), 2u);
+    held[0]();  // the first send only now notices its stop and ends
+    queue.drain();
+    // The first panel was finished when the second send started, never later.
+    const Events started{"showTransferPanel", "finishTransferPanel", "showTransferPanel"};
+    EXPECT_EQ(events, started) << "the new panel is still open";
+    held[1]();
+    queue.drain();
+    Events ended = started;
+    ended.push_back("finishTransferPanel");
+    EXPECT_EQ(events, ended);
+    EXPECT_EQ(panelText, "\n\n\n\n\nNEW\r\n10 LED 1\r\nSAVE 0\nRUN\r\n") << "only the second send's text";
+}
+
+TEST_F(LinkWorkersTest, TwoSendsNeverInterleaveOnThePort) {
+    listBoard();
+    HeldPause hold(3);
+    pauser = hold.pauser();
+    LinkWorkers workers(screen(), threadedWorkers());
+    workers.startSend(ProgramRows());
+    ASSERT_TRUE(hold.waitUntilHeld());  // three bytes out, the fourth waits
+    workers.requestStop();
+    pauser = backend->pauser();
+    workers.startSend(ProgramRows());
+    // The second send must wait for the first to end, so none of its echoes come.
+    EXPECT_FALSE(queue.waitForQueued(1, std::chrono::milliseconds(300)));
+    hold.release();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    threads.clear();
+    const std::string full = "\x1b\nOUT0\n\n\n\n\n\nNEW\r\nSAVE 0\nRUN\r\n";
+    // The first send: three bytes, then the one after its stop; then the second, whole.
+    EXPECT_EQ(backend->bytes(), full.substr(0, 4) + full);
+    queue.drain();
+    EXPECT_EQ(events, (Events{"showTransferPanel", "finishTransferPanel", "showTransferPanel",
+                              "finishTransferPanel"}));
+}
+
+TEST_F(LinkWorkersTest, AStopSupersededByASendTakesItsOverlayAlong) {
+    // Only an outside caller (the manager's slots) can start a send while
+    // the wait overlay covers the buttons.
+    listBoard();
+    LinkWorkers workers(screen(), heldWorkers());
+    workers.startStop();
+    workers.startSend(ProgramRows());
+    EXPECT_EQ(events, (Events{"showWaitOverlay", "removeWaitOverlay", "showTransferPanel"}));
+    ASSERT_EQ(held.size(), 2u);
+    for (auto& body : held) {
+        body();
+    }
+    queue.drain();
+    EXPECT_EQ(events,
+              (Events{"showWaitOverlay", "removeWaitOverlay", "showTransferPanel", "finishTransferPanel"}));
+}
+
+TEST_F(LinkWorkersTest, AtExitRunningTransfersAreStoppedAndWaitedFor) {
+    listBoard();
+    HeldPause hold(2);
+    pauser = hold.pauser();
+    LinkWorkers::Options options = inlineWorkers();
+    options.startThread = nullptr;  // the real, counted threads
+    LinkWorkerThreads& threadsOfProcess = LinkWorkerThreads::getInstance();
+    ASSERT_TRUE(threadsOfProcess.waitForAll(std::chrono::seconds(10))) << "left over from another test";
+    {
+        LinkWorkers workers(screen(), options);
+        workers.startSend(ProgramRows());
+        ASSERT_TRUE(hold.waitUntilHeld());
+        EXPECT_EQ(threadsOfProcess.running(), 1u);
+    }  // the window closes: the editor goes first
+    threadsOfProcess.stopAll();
+    EXPECT_FALSE(threadsOfProcess.waitForAll(std::chrono::milliseconds(0)));
+    hold.release();
+    ASSERT_TRUE(threadsOfProcess.waitForAll(std::chrono::seconds(10)));
+    EXPECT_EQ(threadsOfProcess.running(), 0u);
+    EXPECT_EQ(backend->bytes(), "\x1b\nO") << "one more byte after the stop, then nothing";
+    queue.drain();
+    EXPECT_EQ(events, Events{"showTransferPanel"}) << "nothing reaches the closed editor";
 }
 
 }  // namespace

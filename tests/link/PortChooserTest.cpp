@@ -244,7 +244,8 @@ TEST_F(PortChooserTest, PickingTheSecondOfTwoPortsChoosesItAndCloses) {
     harness.touchEnded(0, row.x, row.y);
     EXPECT_EQ(picked, std::vector<int32_t>{1});
     EXPECT_EQ(manager->selectedIndex, 1);
-    EXPECT_FALSE(manager->ports.at(1)->connected);  // picking opens nothing
+    EXPECT_TRUE(manager->ports.at(1)->connected) << "the picked port is the one used";
+    EXPECT_FALSE(manager->ports.at(0)->connected);
     // Until the list closes on the next step, its rows take no second pick.
     harness.tap(0, 600, 106);
     EXPECT_EQ(picked, std::vector<int32_t>{1});
@@ -256,7 +257,7 @@ TEST_F(PortChooserTest, PickingTheSecondOfTwoPortsChoosesItAndCloses) {
     harness.step(0.1f);
     EXPECT_EQ(list->getParent(), nullptr);
     chooser->refreshPortLabel();
-    EXPECT_EQ(portLabel->getString(), "  COM4 [ USB Serial ]");
+    EXPECT_EQ(portLabel->getString(), "● COM4 [ USB Serial ]");
     EXPECT_EQ(editorTouches, 0);
 }
 

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+
 #include "link/PseudoTerminal.h"
 #include "link/SystemSerialBackend.h"
 
@@ -75,6 +78,35 @@ TEST(TermiosPortTest, BytesArriveInOrderAndAClosedFarEndFailsTheNextWrite) {
     board.closeMaster();
     EXPECT_FALSE(backend.writeByte('A'));
     EXPECT_FALSE(backend.writeByte('B'));
+}
+
+TEST(TermiosPortTest, APortThatStopsTakingBytesFailsTheWriteWithinTheBound) {
+    PseudoTerminal board;  // nobody reads the master end: the line fills up
+    ASSERT_TRUE(board.isOpen());
+    SystemSerialBackend backend(std::chrono::milliseconds(30));
+    ASSERT_EQ(backend.openPort(board.slavePath()), SerialOpenStatus::opened);
+    // On a worker, so that a write that blocks for good fails the test instead of hanging it.
+    auto filling = std::async(std::launch::async, [&backend] {
+        std::size_t taken = 0;
+        while (taken < (1u << 22) && backend.writeByte('x')) {
+            ++taken;
+        }
+        return taken;
+    });
+    if (filling.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        board.closeMaster();  // pulls the blocked write out
+        filling.wait();
+        FAIL() << "a write blocked while the port took nothing";
+    }
+    std::size_t taken = filling.get();
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, 1u << 22) << "the line never filled";
+    EXPECT_FALSE(backend.writeByte('y')) << "still full";
+
+    // Once the board reads again the port takes bytes again.
+    EXPECT_EQ(board.read(taken).size(), taken);
+    EXPECT_TRUE(backend.writeByte('z'));
+    EXPECT_EQ(board.read(1), "z");
 }
 
 TEST(TermiosPortTest, WritesFailWithoutAnOpenPortAndAfterAFailedReopen) {

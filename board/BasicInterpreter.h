@@ -31,6 +31,13 @@ class BasicInterpreter {
     void startCommand(std::string line);
     Outcome runFrame(long frame, BoardMicros now);
     bool active() const { return active_; }
+    // The number of the stored line being run; nullopt while idle or on a typed command.
+    std::optional<int> runningLine() const {
+        if (!active_ || position_.line < 0 || static_cast<std::size_t>(position_.line) >= program_.lineCount()) {
+            return std::nullopt;
+        }
+        return program_.numberAt(static_cast<std::size_t>(position_.line));
+    }
     // Stops whatever runs, as ESC does: "Break" and a beep.
     void breakIn(BoardMicros now);
 

@@ -32,3 +32,10 @@ void Board::advanceTo(BoardMicros time) {
     firmware_->advanceTo(time);
     now_ = time;
 }
+
+std::optional<int> Board::runningLine() const {
+    if (const auto* jam = dynamic_cast<const JamFirmware*>(firmware_.get())) {
+        return jam->interpreter().runningLine();
+    }
+    return std::nullopt;
+}

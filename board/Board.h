@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "board/BoardTarget.h"
@@ -29,6 +30,8 @@ class Board {
     // Received bytes lost because the board's buffer was full.
     std::size_t lostBytes() const { return firmware_->lostBytes(); }
     const Firmware& firmware() const { return *firmware_; }
+    // The jam line number being run; nullopt when nothing runs (and on latte).
+    std::optional<int> runningLine() const;
 
   private:
     BoardTarget target_;

@@ -24,6 +24,7 @@ class NumberEntry;
 class PortChooser;
 class TargetChooser;
 class TransferPanels;
+class VirtualBoardView;
 
 // The program editor: the card tray with its three card-set tabs on the left,
 // the field of 40 rows in the middle, the player panel (target, play, stop)
@@ -66,6 +67,7 @@ public:
     NumberEntry& numberEntry() { return *numberEntry_; }
     PortChooser& portChooser() { return *portChooser_; }
     TargetChooser& targetChooser() { return *targetChooser_; }
+    VirtualBoardView& boardView() { return *boardView_; }
 
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
@@ -118,4 +120,5 @@ private:
     std::unique_ptr<PortChooser> portChooser_;
     std::unique_ptr<TargetChooser> targetChooser_;
     std::unique_ptr<LinkWorkers> link_;
+    std::unique_ptr<VirtualBoardView> boardView_;
 };

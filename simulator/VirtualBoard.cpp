@@ -58,6 +58,7 @@ void VirtualBoard::deliver(const VirtualWire::Item& item, BoardMicros step, bool
             start(target);
         }
         offset_.reset();
+        ++transfers_;
         return;
     }
     if (!board_) {

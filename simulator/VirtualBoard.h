@@ -35,6 +35,8 @@ class VirtualBoard {
     // Beeps since the last call, in order.
     std::vector<BoardEvent> takeBeeps();
     const Board* board() const { return board_.get(); }
+    // Transfers that reached it (opens of its port), so a view can tell a new one began.
+    std::size_t transfers() const { return transfers_; }
 
   private:
     void start(BoardTarget target);
@@ -49,6 +51,7 @@ class VirtualBoard {
     // started within it).
     BoardMicros frameBase_ = 0;
     std::size_t eventsSeen_ = 0;
+    std::size_t transfers_ = 0;
     BoardScreen screen_;
     std::vector<BoardEvent> beeps_;
 };

@@ -3,6 +3,8 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/FieldScene.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/LayerColor.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/TransferPanels.h"
@@ -41,6 +43,15 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
         panel_->setVisible(false);
         scene_.addChild(panel_.get());
         PressListener::attach(panel_->closeButton, [this] { closePanel(); }, [this] { return panelOpen(); });
+        // The open panel takes the touches on it, so a finger on it does not
+        // move the field below; over a transfer panel they go to that one,
+        // which a tap anywhere closes once the send is done.
+        auto* shield = engine::EventListenerTouchOneByOne::create();
+        shield->setSwallowTouches(true);
+        shield->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+            return panelOpen() && !scene_.panels().transferPanel && PressListener::containsTouch(panel_.get(), touch);
+        };
+        scene_.getEventDispatcher()->addEventListenerWithSceneGraphPriority(shield, panel_.get());
     }
     button_ = engine::Sprite::create(LocalizedResources::getInstance()->translate("res/r_vboard_button.png"));
     if (button_) {

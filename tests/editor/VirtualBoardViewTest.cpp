@@ -13,6 +13,7 @@
 #include "editor/VirtualBoardView.h"
 #include "link/TransferPanels.h"
 #include "link/VirtualBoardPort.h"
+#include "simulator/SdlToneOutput.h"
 
 namespace {
 
@@ -105,7 +106,10 @@ class VirtualBoardViewTest : public EditorFixture {
 };
 
 TEST_F(VirtualBoardViewTest, WithNoSerialPortTheEditorsPortIsTheBoardOnScreen) {
-    open();
+    openEditor();
+    // The search the first editor of a process starts by itself (or the spinner's).
+    editor->startPortSearch();
+    harness.stepFrames(3);
     auto* manager = FennickCardSerialManager::getInstance();
     ASSERT_EQ(manager->ports.size(), 1u);
     EXPECT_EQ(manager->usablePortName(), std::string(VirtualBoardPort::portName));
@@ -120,6 +124,58 @@ TEST_F(VirtualBoardViewTest, WithNoSerialPortTheEditorsPortIsTheBoardOnScreen) {
     harness.tap(0, button.x, button.y);
     harness.stepFrames(1);
     EXPECT_FALSE(editor->boardView().panelOpen());
+}
+
+TEST_F(VirtualBoardViewTest, TheServoHornTurnsWithThePulseWidthAndTheOpenPanelTakesTouches) {
+    open();
+    put("pap_left2_1", 0);   // PWM 3, 60: 0.6 ms
+    put("wait1", 1);
+    put("pap_right2_1", 2);  // PWM 4, 230: 2.3 ms
+    put("wait3", 3);
+    pressPlay();
+    harness.tap(0, 600, 300);
+    harness.stepFrames(2);
+    BoardPanel* panel = editor->boardView().panel();
+    ASSERT_TRUE(editor->boardView().panelOpen());
+    std::vector<float> angles;
+    for (int step = 0; step < 60 && angles.size() < 2; ++step) {
+        harness.step(0.25f);
+        const float angle = panel->horn->getRotation();
+        if (angle != 0 && (angles.empty() || angles.back() != angle)) {
+            angles.push_back(angle);
+        }
+    }
+    EXPECT_EQ(angles, (std::vector<float>{-90, 90}));
+    struct Case {
+        int width;
+        float angle;
+    } cases[] = {{0, 0}, {600, -90}, {1450, 0}, {2300, 90}, {20000, 90}, {-5, 0}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(BoardPanel::hornAngle(c.width), c.angle) << c.width;
+    }
+
+    // A drag that starts on the panel moves no card of the field below it.
+    CardSprite* card = model().getRow(0).card();
+    ASSERT_NE(card, nullptr);
+    const Vec2 before = card->getPosition();
+    const Vec2 onPanel = panel->convertToWorldSpace(Vec2(20, 300));
+    harness.touchBegan(0, onPanel.x, onPanel.y);
+    harness.stepFrames(1);
+    slide(onPanel, onPanel + Vec2(-200, 0));
+    harness.touchEnded(0, onPanel.x - 200, onPanel.y);
+    harness.stepFrames(2);
+    EXPECT_EQ(card->getPosition(), before);
+    EXPECT_EQ(editor->fieldView->getScrollOffset(), Vec2(0, editor->fieldView->getScrollOffset().y));
+}
+
+TEST_F(VirtualBoardViewTest, WithoutAnAudioDeviceTheSpeakerStaysSilent) {
+    SdlToneOutput speaker;  // the tests run on SDL's dummy audio driver
+    speaker.play(10, 0.05);
+    EXPECT_FALSE(speaker.hasDevice());
+    speaker.silence();
+    EXPECT_NEAR(SdlToneOutput::frequencyOf(10), 1000, 1e-9);
+    EXPECT_GT(SdlToneOutput::frequencyOf(5), SdlToneOutput::frequencyOf(10));
+    EXPECT_GT(SdlToneOutput::frequencyOf(-3), 0);
 }
 
 TEST_F(VirtualBoardViewTest, PlayBlinksTheLedOnScreenAndOutlinesTheRunningRow) {

@@ -74,10 +74,12 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
         }
         // The send's bytes and pacing, written ahead: the pauses move the writer's clock.
         std::atomic<bool> stop{false};
-        BoardTransfer transfer(*port, VirtualBoardPort::portName,
-                               [&clock](std::int32_t ms) { clock += std::int64_t{ms} * 1000; }, nullptr, stop);
+        BoardTransfer transfer(
+            *port, VirtualBoardPort::portName,
+            [&clock](std::int32_t ms) { clock += std::int64_t{ms} * 1000; }, nullptr, stop);
         int depth = 0;
-        transfer.runSend(editor->model().programRows(), depth, [](FennickAppsError) {}, [] {});
+        transfer.runSend(
+            editor->model().programRows(), depth, [](FennickAppsError) {}, [] {});
         // The board takes the typing in board time, then runs the program.
         harness.setDrawEveryFrame(false);
         harness.step(static_cast<float>(clock.load()) / 1e6f + 2.0f);

@@ -33,7 +33,8 @@ class BasicInterpreter {
     bool active() const { return active_; }
     // The number of the stored line being run; nullopt while idle or on a typed command.
     std::optional<int> runningLine() const {
-        if (!active_ || position_.line < 0 || static_cast<std::size_t>(position_.line) >= program_.lineCount()) {
+        if (!active_ || position_.line < 0 ||
+            static_cast<std::size_t>(position_.line) >= program_.lineCount()) {
             return std::nullopt;
         }
         return program_.numberAt(static_cast<std::size_t>(position_.line));

@@ -42,14 +42,16 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
         panel_->setPosition(kPanelOrigin);
         panel_->setVisible(false);
         scene_.addChild(panel_.get());
-        PressListener::attach(panel_->closeButton, [this] { closePanel(); }, [this] { return panelOpen(); });
+        PressListener::attach(
+            panel_->closeButton, [this] { closePanel(); }, [this] { return panelOpen(); });
         // The open panel takes the touches on it, so a finger on it does not
         // move the field below; over a transfer panel they go to that one,
         // which a tap anywhere closes once the send is done.
         auto* shield = engine::EventListenerTouchOneByOne::create();
         shield->setSwallowTouches(true);
         shield->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-            return panelOpen() && !scene_.panels().transferPanel && PressListener::containsTouch(panel_.get(), touch);
+            return panelOpen() && !scene_.panels().transferPanel &&
+                   PressListener::containsTouch(panel_.get(), touch);
         };
         scene_.getEventDispatcher()->addEventListenerWithSceneGraphPriority(shield, panel_.get());
     }
@@ -130,8 +132,8 @@ void VirtualBoardView::update(float seconds) {
     car_.drive(board_.outputs(), seconds);
 
     std::optional<int> row;
-    if (std::optional<int> line = board_.runningLine(); line && *line % 10 == 0 && *line >= 10 &&
-                                                       *line / 10 <= FieldModel::kRowCount) {
+    if (std::optional<int> line = board_.runningLine();
+        line && *line % 10 == 0 && *line >= 10 && *line / 10 <= FieldModel::kRowCount) {
         row = *line / 10 - 1;
     }
     highlightRow(row);

@@ -17,8 +17,10 @@ std::int64_t steadyMicros() {
 }  // namespace
 
 VirtualBoardPort::VirtualBoardPort(std::shared_ptr<SerialBackend> machine, Clock clock, TargetSource target)
-    : machine_(std::move(machine)), clock_(clock ? std::move(clock) : Clock(steadyMicros)),
-      target_(target ? std::move(target) : TargetSource([] { return DeviceManager::getInstance()->currentTarget; })) {}
+    : machine_(std::move(machine)),
+      clock_(clock ? std::move(clock) : Clock(steadyMicros)),
+      target_(target ? std::move(target)
+                     : TargetSource([] { return DeviceManager::getInstance()->currentTarget; })) {}
 
 std::string VirtualBoardPort::description() {
     return LocalizedResources::getInstance()->pick("バーチャルボード", "Virtual board");

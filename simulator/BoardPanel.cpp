@@ -26,7 +26,9 @@ constexpr int kServoPins[] = {3, 4};
 
 }  // namespace
 
-BoardPanel* BoardPanel::create() { return engine::createObject<BoardPanel>(); }
+BoardPanel* BoardPanel::create() {
+    return engine::createObject<BoardPanel>();
+}
 
 bool BoardPanel::init() {
     if (!Layer::init()) {
@@ -103,7 +105,8 @@ void BoardPanel::show(const VirtualBoard& board, const CarModel& carModel, bool 
     const int outputs = board.outputs();
     if (outputs != shownLamps_) {
         for (std::size_t i = 0; i < lamps.size(); ++i) {
-            lamps[i]->setTexture((outputs >> i) & 1 ? "res/r_vboard_lamp_on.png" : "res/r_vboard_lamp_off.png");
+            lamps[i]->setTexture((outputs >> i) & 1 ? "res/r_vboard_lamp_on.png"
+                                                    : "res/r_vboard_lamp_off.png");
         }
         shownLamps_ = outputs;
     }

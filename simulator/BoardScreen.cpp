@@ -26,7 +26,8 @@ void BoardScreen::print(std::string_view line) {
     for (char character : line) {
         if (character == '\n') {
             newLine();
-        } else if (static_cast<unsigned char>(character) >= 0x20 && static_cast<unsigned char>(character) < 0x7f) {
+        } else if (static_cast<unsigned char>(character) >= 0x20 &&
+                   static_cast<unsigned char>(character) < 0x7f) {
             put(character);
         }
     }

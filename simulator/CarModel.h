@@ -7,10 +7,11 @@
 // car driving off one edge comes back at the other.
 class CarModel {
   public:
-    static constexpr double kSpeed = 60;        // points per second, one wheel forward
-    static constexpr double kTurnRate = 120;    // degrees per second, wheels opposite
+    static constexpr double kSpeed = 60;      // points per second, one wheel forward
+    static constexpr double kTurnRate = 120;  // degrees per second, wheels opposite
 
-    CarModel(double trackWidth, double trackHeight) : halfWidth_(trackWidth / 2), halfHeight_(trackHeight / 2) {}
+    CarModel(double trackWidth, double trackHeight)
+        : halfWidth_(trackWidth / 2), halfHeight_(trackHeight / 2) {}
 
     void drive(int outputs, double seconds);
     void reset();

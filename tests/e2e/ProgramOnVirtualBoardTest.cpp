@@ -340,7 +340,8 @@ class ProgramOnScreenBoard : public ProgramOnVirtualBoard {
         }
         bool lit = false;
         if (kBoardLed.x < surface->w && kBoardLed.y < surface->h) {
-            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + kBoardLed.y * surface->pitch;
+            const auto* row =
+                static_cast<const std::uint8_t*>(surface->pixels) + kBoardLed.y * surface->pitch;
             const std::uint8_t* pixel = row + kBoardLed.x * 4;
             lit = pixel[0] > 200 && pixel[1] < 120 && pixel[2] < 120;
         }
@@ -371,7 +372,8 @@ TEST_F(ProgramOnScreenBoard, TwoCardsPlayedWithNoBoardLightTheLedOnScreen) {
     }
     ASSERT_TRUE(lit) << "the LED on screen never lit; probe:\n" << readFile(probe_);
     std::filesystem::create_directories(std::string(FENNICK_BINARY_DIR) + "/screenshots");
-    std::filesystem::copy_file(picture, std::string(FENNICK_BINARY_DIR) + "/screenshots/program-board-led.png",
+    std::filesystem::copy_file(picture,
+                               std::string(FENNICK_BINARY_DIR) + "/screenshots/program-board-led.png",
                                std::filesystem::copy_options::overwrite_existing);
 }
 

@@ -44,7 +44,9 @@ class VirtualBoardViewTest : public EditorFixture {
         FieldScene::linkOptions.makePauser = [this] {
             return [this](std::int32_t ms) { clock += std::int64_t{ms} * 1000; };
         };
-        VirtualBoardView::makeToneOutput = [this] { return std::make_unique<RecordingTone>(tones, silences); };
+        VirtualBoardView::makeToneOutput = [this] {
+            return std::make_unique<RecordingTone>(tones, silences);
+        };
     }
     void TearDown() override {
         VirtualBoardView::makeToneOutput = {};
@@ -128,7 +130,7 @@ TEST_F(VirtualBoardViewTest, WithNoSerialPortTheEditorsPortIsTheBoardOnScreen) {
 
 TEST_F(VirtualBoardViewTest, TheServoHornTurnsWithThePulseWidthAndTheOpenPanelTakesTouches) {
     open();
-    put("pap_left2_1", 0);   // PWM 3, 60: 0.6 ms
+    put("pap_left2_1", 0);  // PWM 3, 60: 0.6 ms
     put("wait1", 1);
     put("pap_right2_1", 2);  // PWM 4, 230: 2.3 ms
     put("wait3", 3);

@@ -24,8 +24,7 @@ class VirtualBoardTest : public ::testing::Test {
     void SetUp() override {
         machine = std::make_shared<RecordingSerialBackend>(
             std::vector<SerialPortInfo>{{"/dev/ttyUSB0", "USB serial"}});
-        port = std::make_shared<VirtualBoardPort>(
-            machine, [this] { return clock.load(); });
+        port = std::make_shared<VirtualBoardPort>(machine, [this] { return clock.load(); });
     }
     void TearDown() override { DeviceManager::getInstance()->init(); }
 
@@ -43,7 +42,8 @@ class VirtualBoardTest : public ::testing::Test {
         BoardTransfer transfer(*port, VirtualBoardPort::portName, pauser(), nullptr, stop);
         int depth = 0;
         bool done = false;
-        transfer.runSend(rows, depth, [](FennickAppsError) { FAIL() << "the send failed"; }, [&] { done = true; });
+        transfer.runSend(
+            rows, depth, [](FennickAppsError) { FAIL() << "the send failed"; }, [&] { done = true; });
         ASSERT_TRUE(done);
     }
     void sendStop() {
@@ -105,12 +105,12 @@ TEST_F(VirtualBoardTest, ARealBoardPluggedInTakesTheChoiceButNotWhenTheChildLeft
         std::vector<std::string> before, after;
         std::size_t chosen, expected;
     } cases[] = {
-        {{board}, {"/dev/ttyUSB0", board}, 1, 0},                      // plugged in
-        {{"/dev/ttyUSB0", board}, {"/dev/ttyUSB0", board}, 1, 1},      // the child chose the board on screen
+        {{board}, {"/dev/ttyUSB0", board}, 1, 0},                  // plugged in
+        {{"/dev/ttyUSB0", board}, {"/dev/ttyUSB0", board}, 1, 1},  // the child chose the board on screen
         {{"/dev/ttyUSB0", board}, {"/dev/ttyUSB0", "/dev/ttyUSB1", board}, 2, 1},  // a second one plugged in
-        {{board}, {"/dev/ttyUSB0", board}, 0, 0},                      // a real port chosen stays
+        {{board}, {"/dev/ttyUSB0", board}, 0, 0},                                  // a real port chosen stays
         {{}, {board}, 0, 0},
-        {{board}, {board}, 5, 5},                                      // out of range left alone
+        {{board}, {board}, 5, 5},  // out of range left alone
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VirtualBoardPort::preferNewRealPort(c.before, c.after, c.chosen), c.expected)

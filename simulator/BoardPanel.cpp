@@ -79,6 +79,12 @@ bool BoardPanel::init() {
     addChild(horn);
     speaker->setPosition(kSpeaker);
     addChild(speaker);
+    floor = engine::Sprite::create("res/r_vboard_track.png");
+    if (!floor) {
+        return false;
+    }
+    floor->setPosition(kTrackOrigin + Vec2(kTrackWidth / 2, kTrackHeight / 2));
+    addChild(floor);
     track = engine::ClippingRectangleNode::create(engine::Size(kTrackWidth, kTrackHeight));
     track->setPosition(kTrackOrigin);
     addChild(track);
@@ -98,6 +104,7 @@ float BoardPanel::hornAngle(int widthMicros) {
 
 void BoardPanel::setShowsCar(bool shows) {
     track->setVisible(shows);
+    floor->setVisible(shows);
 }
 
 void BoardPanel::show(const VirtualBoard& board, const CarModel& carModel, bool beeping) {

@@ -40,6 +40,7 @@ class BoardPanel : public engine::Layer {
     std::array<engine::Label*, BoardScreen::kRows> screenRows{};
     engine::Sprite* horn = nullptr;
     engine::Sprite* speaker = nullptr;
+    engine::Sprite* floor = nullptr;
     engine::ClippingRectangleNode* track = nullptr;
     engine::Sprite* car = nullptr;
     engine::Sprite* closeButton = nullptr;

@@ -112,6 +112,7 @@ def all_pictures(card_list):
     add(Picture("res/r_vboard_speaker.png", (100, 100), partial(vboard.speaker, False), board))
     add(Picture("res/r_vboard_speaker_on.png", (100, 100), partial(vboard.speaker, True), board))
     add(Picture("res/r_vboard_car.png", (72, 96), vboard.car, board))
+    add(Picture("res/r_vboard_track.png", (420, 318), vboard.track, board))
     add(Picture("res/r_vboard_close.png", (56, 56), vboard.close_mark, board))
 
     lists = "Program list and dialogs"

@@ -34,12 +34,17 @@ def panel(lang):
     # The board's text screen: 32 x 24 characters of 8 points, inside a bezel.
     svg.rect(56, 360, 548, 420, rx=16, fill="#3A4658")
     svg.rect(66, 370, 528, 400, rx=6, fill="#0B0F16")
-    # The car's track.
-    svg.rect(226, 786, 420, 318, rx=20, fill="#EEF7EC", stroke="#BFD9BA", stroke_width=4)
-    for gx in range(266, 646, 40):
-        svg.line(gx, 792, gx, 1098, stroke="#D6E9D2", stroke_width=2)
-    for gy in range(826, 1100, 40):
-        svg.line(232, gy, 640, gy, stroke="#D6E9D2", stroke_width=2)
+    return svg
+
+
+def track():
+    """The floor the motor car drives on; shown only with the motor cards."""
+    svg = Svg(420, 318)
+    svg.rect(2, 2, 416, 314, rx=20, fill="#EEF7EC", stroke="#BFD9BA", stroke_width=4)
+    for gx in range(40, 420, 40):
+        svg.line(gx, 8, gx, 310, stroke="#D6E9D2", stroke_width=2)
+    for gy in range(40, 318, 40):
+        svg.line(8, gy, 412, gy, stroke="#D6E9D2", stroke_width=2)
     return svg
 
 

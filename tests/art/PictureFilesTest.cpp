@@ -79,6 +79,7 @@ const std::map<std::string, Points>& sizeByName() {
         {"r_vboard_speaker.png", {50, 50}},
         {"r_vboard_speaker_on.png", {50, 50}},
         {"r_vboard_car.png", {36, 48}},
+        {"r_vboard_track.png", {210, 159}},
         {"r_vboard_close.png", {28, 28}},
     };
     return sizes;

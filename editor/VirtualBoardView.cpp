@@ -1,5 +1,7 @@
 #include "editor/VirtualBoardView.h"
 
+#include <algorithm>
+
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/FieldScene.h"
@@ -21,6 +23,9 @@ constexpr int kOutlineZ = 100000;
 // Over the transfer panel while a send runs, so the child watches the board take the program.
 constexpr int kPanelOverTransferZ = 50;
 const engine::Vec2 kPanelOrigin{540, 100};
+// A frame after a long stall (the window dragged, the machine asleep) moves
+// the board on by at most this much, so one frame never runs minutes of board time.
+constexpr float kLongestStep = 0.25f;
 const engine::Color4B kOutlineColour{255, 170, 30, 255};
 constexpr float kOutlineWidth = 6;
 
@@ -108,6 +113,7 @@ void VirtualBoardView::powerOff() {
 }
 
 void VirtualBoardView::update(float seconds) {
+    seconds = std::clamp(seconds, 0.0f, kLongestStep);
     FennickCardSerialManager* manager = FennickCardSerialManager::getInstance();
     VirtualBoardPort* port = virtualPort();
     std::optional<std::string> chosen = manager->usablePortName();

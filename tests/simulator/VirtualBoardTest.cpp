@@ -191,6 +191,35 @@ TEST_F(VirtualBoardTest, ABeepReachesTheBeeperWithItsToneAndLength) {
     EXPECT_GT(beeps[0].length, 0);
 }
 
+TEST_F(VirtualBoardTest, BytesThatReachItLateKeepTheirSpacing) {
+    VirtualWire wire;
+    std::int64_t at = 0;
+    auto type = [&](const std::string& text) {
+        for (char c : text) {
+            wire.push({VirtualWire::Kind::byte, static_cast<std::uint8_t>(c), at, 0});
+            at += 50'000;
+        }
+    };
+    wire.push({VirtualWire::Kind::opened, 0, at, 0});
+    type("NEW\n");
+    for (int i = 0; i < 15 * 60; ++i) {
+        board.update(&wire, true, kFrame);
+    }
+    // The writer's clock fell behind the frames: what it wrote next is due
+    // in the board's past, and far more than the board's key buffer holds.
+    std::string program;
+    for (int line = 1; line <= 20; ++line) {
+        program += std::to_string(line * 10) + " LED 1\n";
+    }
+    type(program + "RUN\n");
+    for (int i = 0; i < 20 * 60; ++i) {
+        board.update(&wire, true, kFrame);
+    }
+    ASSERT_NE(board.board(), nullptr);
+    EXPECT_EQ(board.board()->lostBytes(), 0u);
+    EXPECT_TRUE(board.led());
+}
+
 TEST_F(VirtualBoardTest, LatteRunsTheOutputsItsProgramSets) {
     DeviceManager::getInstance()->currentTarget = 1;
     send({"loop_inf_start", "out1_on", "wait1", "loop_inf_end"});

@@ -16,12 +16,11 @@ const Vec2 kLed{65, 450};
 const Vec2 kFirstLamp{135, 415};
 constexpr float kLampStep = 30;
 const Vec2 kScreenTopLeft{37, 371};
-const Vec2 kServo{55, 125};
+// One servo per output the motor cards drive with PWM: 3 on the left, 4 on the right.
+const Vec2 kServos[] = {{30, 125}, {84, 125}};
 const Vec2 kSpeaker{55, 45};
 const Vec2 kTrackOrigin{115, 10};
 const Vec2 kClose{303, 532};
-// The servos of the motor cards are on outputs 3 and 4; the horn shows the
-// one set last.
 constexpr int kServoPins[] = {3, 4};
 
 }  // namespace
@@ -39,12 +38,10 @@ bool BoardPanel::init() {
     auto* back = engine::Sprite::create(localized->translate("res/r_vboard_panel.png"));
     auto* board = engine::Sprite::create("res/r_vboard.png");
     led = engine::Sprite::create("res/r_vboard_led.png");
-    auto* servo = engine::Sprite::create("res/r_vboard_servo.png");
-    horn = engine::Sprite::create("res/r_vboard_horn.png");
     speaker = engine::Sprite::create("res/r_vboard_speaker.png");
     car = engine::Sprite::create("res/r_vboard_car.png");
     closeButton = engine::Sprite::create("res/r_vboard_close.png");
-    if (!back || !board || !led || !servo || !horn || !speaker || !car || !closeButton) {
+    if (!back || !board || !led || !speaker || !car || !closeButton) {
         return false;
     }
     back->setPosition(kWidth / 2, kHeight / 2);
@@ -73,10 +70,17 @@ bool BoardPanel::init() {
         addChild(label);
         screenRows[row] = label;
     }
-    servo->setPosition(kServo);
-    addChild(servo);
-    horn->setPosition(kServo);
-    addChild(horn);
+    for (std::size_t i = 0; i < horns.size(); ++i) {
+        auto* servo = engine::Sprite::create("res/r_vboard_servo.png");
+        horns[i] = engine::Sprite::create("res/r_vboard_horn.png");
+        if (!servo || !horns[i]) {
+            return false;
+        }
+        servo->setPosition(kServos[i]);
+        addChild(servo);
+        horns[i]->setPosition(kServos[i]);
+        addChild(horns[i]);
+    }
     speaker->setPosition(kSpeaker);
     addChild(speaker);
     floor = engine::Sprite::create("res/r_vboard_track.png");
@@ -117,11 +121,9 @@ void BoardPanel::show(const VirtualBoard& board, const CarModel& carModel, bool 
         }
         shownLamps_ = outputs;
     }
-    int width = 0;
-    for (int pin : kServoPins) {
-        width = board.pwm(pin) > 0 ? board.pwm(pin) : width;
+    for (std::size_t i = 0; i < horns.size(); ++i) {
+        horns[i]->setRotation(hornAngle(board.pwm(kServoPins[i])));
     }
-    horn->setRotation(hornAngle(width));
     if (beeping != shownBeep_) {
         speaker->setTexture(beeping ? "res/r_vboard_speaker_on.png" : "res/r_vboard_speaker.png");
         shownBeep_ = beeping;

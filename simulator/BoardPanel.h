@@ -12,7 +12,7 @@
 class VirtualBoard;
 
 // The board on screen, drawn for children: the board with its LED and six
-// output lamps, its 32 x 24 text screen in the board font, a servo whose horn
+// output lamps, its 32 x 24 text screen in the board font, two servos whose horns
 // turns with the pulse width, a speaker that shows the beep, and the track of
 // the motor car. It only shows what it is given; VirtualBoard runs the board.
 class BoardPanel : public engine::Layer {
@@ -27,7 +27,7 @@ class BoardPanel : public engine::Layer {
     static BoardPanel* create();
     bool init() override;
 
-    // Shows the board's state; servoPin's pulse width turns the horn.
+    // Shows the board's state.
     void show(const VirtualBoard& board, const CarModel& car, bool beeping);
     void setShowsCar(bool shows);
     // The horn's angle in degrees, clockwise, for a pulse width in
@@ -38,7 +38,8 @@ class BoardPanel : public engine::Layer {
     engine::Sprite* led = nullptr;
     std::array<engine::Sprite*, 6> lamps{};
     std::array<engine::Label*, BoardScreen::kRows> screenRows{};
-    engine::Sprite* horn = nullptr;
+    // The horns of the servos on outputs 3 and 4.
+    std::array<engine::Sprite*, 2> horns{};
     engine::Sprite* speaker = nullptr;
     engine::Sprite* floor = nullptr;
     engine::ClippingRectangleNode* track = nullptr;

@@ -4,6 +4,7 @@
 // sees is read back from the drawn screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -139,15 +140,19 @@ TEST_F(VirtualBoardViewTest, TheServoHornTurnsWithThePulseWidthAndTheOpenPanelTa
     harness.stepFrames(2);
     BoardPanel* panel = editor->boardView().panel();
     ASSERT_TRUE(editor->boardView().panelOpen());
-    std::vector<float> angles;
-    for (int step = 0; step < 60 && angles.size() < 2; ++step) {
+    // Output 3's servo turns first, then output 4's, each to its card's side.
+    std::vector<std::pair<int, float>> turns;
+    for (int step = 0; step < 60 && turns.size() < 2; ++step) {
         harness.step(0.25f);
-        const float angle = panel->horn->getRotation();
-        if (angle != 0 && (angles.empty() || angles.back() != angle)) {
-            angles.push_back(angle);
+        for (int i = 0; i < 2; ++i) {
+            const float angle = panel->horns[static_cast<std::size_t>(i)]->getRotation();
+            if (angle != 0 &&
+                std::find(turns.begin(), turns.end(), std::make_pair(i, angle)) == turns.end()) {
+                turns.emplace_back(i, angle);
+            }
         }
     }
-    EXPECT_EQ(angles, (std::vector<float>{-90, 90}));
+    EXPECT_EQ(turns, (std::vector<std::pair<int, float>>{{0, -90.0f}, {1, 90.0f}}));
     struct Case {
         int width;
         float angle;

@@ -11,6 +11,7 @@
 #include "editor/SaveProblemSign.h"
 #include "editor/SavedProgramLoader.h"
 #include "editor/TargetChooser.h"
+#include "editor/VirtualBoardView.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/EventCustom.h"
@@ -63,6 +64,7 @@ FieldScene::FieldScene() = default;
 FieldScene::~FieldScene() {
     // The workers drop their reports and empty the manager's slots first.
     link_.reset();
+    boardView_.reset();
 }
 
 bool FieldScene::init(SaveData* data) {
@@ -113,6 +115,7 @@ bool FieldScene::init(SaveData* data) {
                                                  [this](int32_t index) { link_->choosePort(index); });
     registerListeners();
     gestures_->installRowButtonListeners();
+    boardView_ = std::make_unique<VirtualBoardView>(*this);
 
     link_->startStartup();
     link_->fillManagerSlots([this] { link_->startSend(model_->programRows()); }, [this] { link_->startStop(); });
@@ -416,6 +419,7 @@ void FieldScene::closeSettings() {
 
 void FieldScene::leaveEditor() {
     stopAllActions();
+    boardView_->powerOff();
     saveThumbnail([] { ScreenNavigator::openList(); });
 }
 

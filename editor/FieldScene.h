@@ -26,6 +26,7 @@ class PortChooser;
 class SaveProblemSign;
 class TargetChooser;
 class TransferPanels;
+class VirtualBoardView;
 
 // The program editor: the card tray with its three card-set tabs on the left,
 // the field of 40 rows in the middle, the player panel (target, play, stop)
@@ -78,6 +79,7 @@ public:
     PortChooser& portChooser() { return *portChooser_; }
     TargetChooser& targetChooser() { return *targetChooser_; }
     SaveProblemSign& saveSign() { return *saveSign_; }
+    VirtualBoardView& boardView() { return *boardView_; }
 
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
@@ -131,4 +133,5 @@ private:
     std::unique_ptr<TargetChooser> targetChooser_;
     std::unique_ptr<LinkWorkers> link_;
     std::unique_ptr<SaveProblemSign> saveSign_;
+    std::unique_ptr<VirtualBoardView> boardView_;
 };

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "link/SystemSerialBackend.h"
+#include "link/VirtualBoardPort.h"
 
 FennickCardSerialManager* FennickCardSerialManager::getInstance() {
     // Deliberately never freed and not autoreleased: it may first be reached
@@ -19,7 +20,7 @@ FennickCardSerialManager* FennickCardSerialManager::getInstance() {
 bool FennickCardSerialManager::init() {
     selectedIndex = 0;
     ports.clear();
-    setBackend(std::make_shared<SystemSerialBackend>());
+    setBackend(std::make_shared<VirtualBoardPort>(std::make_shared<SystemSerialBackend>()));
     return true;
 }
 
@@ -40,6 +41,10 @@ std::optional<std::vector<SerialPortInfo>> FennickCardSerialManager::listPorts()
 
 void FennickCardSerialManager::applyPortList(const std::vector<SerialPortInfo>& found) {
     std::string chosen;
+    std::vector<std::string> before;
+    for (const FennickCardSerialData* record : ports) {
+        before.push_back(record->portName);
+    }
     if (selectedIndex >= 0 && static_cast<std::size_t>(selectedIndex) < ports.size()) {
         chosen = ports.at(static_cast<std::size_t>(selectedIndex))->portName;
     }
@@ -56,8 +61,13 @@ void FennickCardSerialManager::applyPortList(const std::vector<SerialPortInfo>& 
         }
         fresh.pushBack(record);
     }
+    std::vector<std::string> after;
+    for (const FennickCardSerialData* record : fresh) {
+        after.push_back(record->portName);
+    }
     ports = std::move(fresh);
-    selectedIndex = newIndex;
+    selectedIndex = static_cast<std::int32_t>(
+        VirtualBoardPort::preferNewRealPort(before, after, static_cast<std::size_t>(newIndex)));
     markChosenConnected();
 }
 

@@ -9,7 +9,7 @@ from functools import partial
 from typing import Callable, Optional
 
 from . import cards as card_art
-from . import digits, palette, ui
+from . import digits, palette, ui, vboard
 from .catalogue import CARD_H, CARD_W, TARGETS
 
 EN_ROOT = "res_en/"
@@ -97,6 +97,23 @@ def all_pictures(card_list):
     add(Picture("res/r_reload.png", (60, 60), ui.reload_spinner, screen))
     add(Picture("res/r_loading.png", (160, 160), ui.loading_spinner, screen))
     add(Picture("res/r_empty.png", (4, 4), ui.empty, screen))
+
+    board = "Virtual board"
+    for lang, path in (("ja", "res/r_vboard_panel.png"), ("en", english("res/r_vboard_panel.png"))):
+        add(Picture(path, (660, 1120), partial(vboard.panel, lang), board))
+    for lang, path in (("ja", "res/r_vboard_button.png"), ("en", english("res/r_vboard_button.png"))):
+        add(Picture(path, (180, 120), partial(vboard.button, lang), board))
+    add(Picture("res/r_vboard.png", (620, 260), vboard.board, board))
+    add(Picture("res/r_vboard_led.png", (56, 56), vboard.led_on, board))
+    add(Picture("res/r_vboard_lamp_on.png", (40, 40), partial(vboard.lamp, True), board))
+    add(Picture("res/r_vboard_lamp_off.png", (40, 40), partial(vboard.lamp, False), board))
+    add(Picture("res/r_vboard_servo.png", (110, 110), vboard.servo, board))
+    add(Picture("res/r_vboard_horn.png", (110, 110), vboard.horn, board))
+    add(Picture("res/r_vboard_speaker.png", (100, 100), partial(vboard.speaker, False), board))
+    add(Picture("res/r_vboard_speaker_on.png", (100, 100), partial(vboard.speaker, True), board))
+    add(Picture("res/r_vboard_car.png", (72, 96), vboard.car, board))
+    add(Picture("res/r_vboard_track.png", (420, 318), vboard.track, board))
+    add(Picture("res/r_vboard_close.png", (56, 56), vboard.close_mark, board))
 
     lists = "Program list and dialogs"
     add(Picture("res/r_record_beginning.png", (570, 570), partial(ui.new_program, by_name), lists))

@@ -68,6 +68,20 @@ const std::map<std::string, Points>& sizeByName() {
         {"r_field_num_w.png", {10 * 9, 11}},
         {"r_empty.png", {2, 2}},
         {"icon.png", {128, 128}},  // the application icon: 256 pixels square
+        // The board panel and what sits on it (simulator/BoardPanel.cpp places them).
+        {"r_vboard_panel.png", {330, 560}},
+        {"r_vboard_button.png", {90, 60}},
+        {"r_vboard.png", {310, 130}},
+        {"r_vboard_led.png", {28, 28}},
+        {"r_vboard_lamp_on.png", {20, 20}},
+        {"r_vboard_lamp_off.png", {20, 20}},
+        {"r_vboard_servo.png", {55, 55}},
+        {"r_vboard_horn.png", {55, 55}},
+        {"r_vboard_speaker.png", {50, 50}},
+        {"r_vboard_speaker_on.png", {50, 50}},
+        {"r_vboard_car.png", {36, 48}},
+        {"r_vboard_track.png", {210, 159}},
+        {"r_vboard_close.png", {28, 28}},
     };
     return sizes;
 }

@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "XvfbDisplay.h"
 #include "app/ChildProcess.h"
 #include "support/TextFiles.h"
@@ -63,7 +66,27 @@ class ProgramOnVirtualBoard : public ::testing::Test {
         folder_ = engine::HeadlessHarness::makeTempDirectory();
         probe_ = folder_ + "probe.log";
         boardLog_ = folder_ + "board.txt";
+        if (withBoard()) {
+            startBoard();
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
 
+        display_ = std::make_unique<XvfbDisplay>(folder_ + "xvfb.txt");
+        ASSERT_FALSE(display_->name().empty()) << readFile(folder_ + "xvfb.txt");
+        environment_ = display_->environment();
+        ChildProcess::Environment programEnvironment = environment_;
+        if (withBoard()) {
+            ChildProcess::setVariable(programEnvironment, "FENNICK_EXTRA_PORTS", port_.c_str());
+        }
+        startProgram(programEnvironment);
+    }
+
+    // False: no board anywhere, the program finds only the board it draws itself.
+    virtual bool withBoard() const { return true; }
+
+    void startBoard() {
         board_ =
             std::make_unique<ChildProcess>(std::vector<std::string>{FENNICK_BOARD_COMMAND, "--target", "jam"},
                                            ChildProcess::currentEnvironment(), boardLog_);
@@ -73,12 +96,9 @@ class ProgramOnVirtualBoard : public ::testing::Test {
         ASSERT_FALSE(first.empty());
         port_ = first.front();
         ASSERT_TRUE(std::filesystem::exists(port_)) << port_;
+    }
 
-        display_ = std::make_unique<XvfbDisplay>(folder_ + "xvfb.txt");
-        ASSERT_FALSE(display_->name().empty()) << readFile(folder_ + "xvfb.txt");
-        environment_ = display_->environment();
-        ChildProcess::Environment programEnvironment = environment_;
-        ChildProcess::setVariable(programEnvironment, "FENNICK_EXTRA_PORTS", port_.c_str());
+    void startProgram(ChildProcess::Environment programEnvironment) {
         ChildProcess::setVariable(programEnvironment, "FENNICK_PROBE_LOG", probe_.c_str());
         ChildProcess::setVariable(programEnvironment, "FENNICK_WRITABLE_PATH", (folder_ + "saves").c_str());
         const std::string suppressions =
@@ -293,6 +313,68 @@ TEST_F(ProgramOnVirtualBoard, TwoCardsPlayedFromTheEditorRunOnTheBoard) {
     EXPECT_EQ(events, (Lines{"prints OK", "prints OK", "saved", "prints OK", "LED on", "prints OK"}));
     // WAIT 60 holds the program one second of board time after the LED.
     EXPECT_NEAR(times[5] - times[4], 1.0, 0.1);
+}
+
+// The same child's hand on a machine with no board and no extra port: play
+// goes to the board the program draws, whose LED lights on the screen.
+class ProgramOnScreenBoard : public ProgramOnVirtualBoard {
+  protected:
+    bool withBoard() const override { return false; }
+
+    // Whether the LED is drawn lit, from a picture of the program's window.
+    bool ledLit(const std::string& picture) {
+        const ChildProcess::Result taken =
+            ChildProcess::run({"import", "-window", window_, picture}, environment_, kPatience);
+        if (taken.exitCode != 0) {
+            ADD_FAILURE() << taken.output;
+            return false;
+        }
+        SDL_Surface* loaded = IMG_Load(picture.c_str());
+        if (!loaded) {
+            return false;
+        }
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!surface) {
+            return false;
+        }
+        bool lit = false;
+        if (kBoardLed.x < surface->w && kBoardLed.y < surface->h) {
+            const auto* row =
+                static_cast<const std::uint8_t*>(surface->pixels) + kBoardLed.y * surface->pitch;
+            const std::uint8_t* pixel = row + kBoardLed.x * 4;
+            lit = pixel[0] > 200 && pixel[1] < 120 && pixel[2] < 120;
+        }
+        SDL_FreeSurface(surface);
+        return lit;
+    }
+
+    // The board panel opens by itself at play; its LED sits here.
+    static constexpr Point kBoardLed{605, 218};
+};
+
+TEST_F(ProgramOnScreenBoard, TwoCardsPlayedWithNoBoardLightTheLedOnScreen) {
+    ASSERT_TRUE(onPath("import")) << "ImageMagick's import takes the screen's picture";
+    tap(kNewProgramTile);
+    place(kTrayLedOn, kRow0);
+    place(kTrayWaitOneSecond, kRow1);
+    const std::string picture = folder_ + "screen.png";
+    EXPECT_FALSE(ledLit(picture)) << "lit before play";
+    tap(kPlay);
+    // The send types for a few seconds of real time before the board runs the program.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    bool lit = false;
+    while (!lit && std::chrono::steady_clock::now() < deadline && app_->isRunning()) {
+        lit = ledLit(picture);
+        if (!lit) {
+            std::this_thread::sleep_for(250ms);
+        }
+    }
+    ASSERT_TRUE(lit) << "the LED on screen never lit; probe:\n" << readFile(probe_);
+    std::filesystem::create_directories(std::string(FENNICK_BINARY_DIR) + "/screenshots");
+    std::filesystem::copy_file(picture,
+                               std::string(FENNICK_BINARY_DIR) + "/screenshots/program-board-led.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "link/FennickCardSerialManager.h"
 #include "link/PseudoTerminal.h"
 #include "link/SystemSerialBackend.h"
+#include "link/VirtualBoardPort.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ TEST(ExtraSerialPorts, RepeatedSearchesKeepOneEntryAndDropAGoneBoard) {
     const auto names = [&] {
         std::vector<std::string> result;
         for (FennickCardSerialData* port : manager->ports) {
-            if (port->portDescription == "Virtual board") {
+            // The board on screen, always listed last, is not one of the extra ports.
+            if (port->portDescription == "Virtual board" && !VirtualBoardPort::isVirtual(port->portName)) {
                 result.push_back(port->portName);
             }
         }
@@ -115,8 +117,12 @@ TEST(ExtraSerialPorts, RepeatedSearchesKeepOneEntryAndDropAGoneBoard) {
     engine::AutoreleasePool::getInstance().drain();
     EXPECT_EQ(names(), (std::vector<std::string>{first->slavePath(), second->slavePath()}));
     // The user picks the second board; the first one goes away.
-    manager->selectedIndex = static_cast<std::int32_t>(manager->ports.size()) - 1;
     const std::string secondPath = second->slavePath();
+    for (std::size_t i = 0; i < manager->ports.size(); ++i) {
+        if (manager->ports.at(i)->portName == secondPath) {
+            manager->selectedIndex = static_cast<std::int32_t>(i);
+        }
+    }
     first.reset();
     ASSERT_TRUE(manager->searchPorts(nullptr));
     engine::AutoreleasePool::getInstance().drain();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/Node.h"
+#include "engine/RefPtr.h"
+#include "engine/Sprite.h"
+#include "simulator/BoardPanel.h"
+#include "simulator/CarModel.h"
+#include "simulator/ToneOutput.h"
+#include "simulator/VirtualBoard.h"
+
+class FieldScene;
+
+// The editor's side of the board on screen: the button that opens and closes
+// the board panel, the board run on the editor's frame clock while it is the
+// chosen port, its beeps on the speaker, the motor car, and the outline on
+// the field row whose line the board is running. The panel opens by itself
+// when a transfer goes to the board on screen.
+class VirtualBoardView {
+  public:
+    using ToneOutputFactory = std::function<std::unique_ptr<ToneOutput>()>;
+    // Where the beeps of editors made from now on go; empty takes SDL's audio.
+    static ToneOutputFactory makeToneOutput;
+
+    explicit VirtualBoardView(FieldScene& scene);
+    ~VirtualBoardView();
+    VirtualBoardView(const VirtualBoardView&) = delete;
+    VirtualBoardView& operator=(const VirtualBoardView&) = delete;
+
+    void update(float seconds);
+    void openPanel();
+    void closePanel();
+    bool panelOpen() const { return panel_ && panel_->isVisible(); }
+    // Leaving the editor: the board goes dark and quiet at once.
+    void powerOff();
+
+    // The field row whose line runs now, if any.
+    std::optional<int> highlightedRow() const { return highlightedRow_; }
+
+    VirtualBoard& board() { return board_; }
+    const CarModel& car() const { return car_; }
+    BoardPanel* panel() const { return panel_.get(); }
+    engine::Sprite* button() const { return button_.get(); }
+
+  private:
+    void highlightRow(std::optional<int> row);
+    bool showsCar() const;
+
+    FieldScene& scene_;
+    VirtualBoard board_;
+    CarModel car_{BoardPanel::kTrackWidth, BoardPanel::kTrackHeight};
+    std::unique_ptr<ToneOutput> tone_;
+    engine::RefPtr<BoardPanel> panel_;
+    engine::RefPtr<engine::Sprite> button_;
+    engine::RefPtr<engine::Node> rowOutline_;
+    std::optional<int> highlightedRow_;
+    double beepLeft_ = 0;
+    std::size_t transfersSeen_ = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+// The line between the send worker and the board drawn on screen: the worker
+// pushes what it writes with the moment it wrote it, the main thread takes it
+// all at its next frame. An open marks where a new transfer begins, so the
+// board on screen can re-anchor its clock to the writer's.
+class VirtualWire {
+  public:
+    enum class Kind { opened, byte };
+    struct Item {
+        Kind kind = Kind::byte;
+        std::uint8_t byte = 0;
+        // Writer's clock, microseconds.
+        std::int64_t at = 0;
+        // For opened: the code target of the transfer (0 jam, 1 latte).
+        int target = 0;
+    };
+    // A send is a few thousand bytes; far more means nobody is reading, and
+    // the oldest are dropped rather than growing without end.
+    static constexpr std::size_t kMaxPending = 1 << 16;
+
+    void push(Item item);
+    std::vector<Item> takeAll();
+    void clear();
+    std::size_t dropped() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::deque<Item> items_;
+    std::size_t dropped_ = 0;
+};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cards/CardKind.h"
+#include "cards/CardLoop.h"
 
 // What one card produces in one target, and the form of the transfer's
 // control commands.
@@ -18,6 +19,11 @@ struct CardCode {
     // Replaced by the card's number times multiplier when not empty.
     std::string placeholder;
     float multiplier = 1.0f;
+    // Loop cards: their part in the loop and, for repeat loops, the name of
+    // the counting variable as written in text ("I", "i"). A loop nested in
+    // another gets the next letter, so that each depth counts on its own.
+    CardLoop loop = CardLoop::none;
+    std::string counter;
 
     bool operator==(const CardCode&) const = default;
 };

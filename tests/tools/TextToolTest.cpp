@@ -51,11 +51,11 @@ TEST(TextToolTest, WholeSendShowsCommandsAroundTheProgramOnLatte) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output,
               "[20 ms]  \n"
-              "[5 ms] ms\\nout(0)\\nexit()\\n\n"
+              "[5 ms] ms\\nled(0)\\nout(0)\\nexit()\\n\n"
               "[5 ms] cat uart > .\\n\n"
               "[5 ms, echo] var i=0;var o=0;\\n\n"
               "[5 ms, echo] led(1);\\n\n"
-              "[5 ms] while(uart()!=-1);\\n\n"
+              "[5 ms] while(uart()!=-1){led(0);out(0);}\\n\n"
               "[2000 ms] \\x04\\n\n"
               "[5 ms] ms .\\n\n");
 }

@@ -8,6 +8,7 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/NumberEntry.h"
+#include "editor/ProblemMarks.h"
 #include "editor/SavedProgramLoader.h"
 #include "editor/TargetChooser.h"
 #include "engine/Application.h"
@@ -24,6 +25,7 @@
 #include "engine/RotateBy.h"
 #include "link/LinkWorkers.h"
 #include "link/PortChooser.h"
+#include "link/ProgramCheck.h"
 #include "link/TransferPanels.h"
 #include "saves/SaveDataManager.h"
 #include "saves/ScreenNavigator.h"
@@ -61,6 +63,7 @@ FieldScene::FieldScene() = default;
 FieldScene::~FieldScene() {
     // The workers drop their reports and empty the manager's slots first.
     link_.reset();
+    problemMarks_.reset();
 }
 
 bool FieldScene::init(SaveData* data) {
@@ -90,6 +93,7 @@ bool FieldScene::init(SaveData* data) {
     buildSettingsBar();
 
     panels_ = std::make_unique<TransferPanels>(this);
+    problemMarks_ = std::make_unique<ProblemMarks>(this, *model_);
     numberEntry_ = std::make_unique<NumberEntry>(this, [this] { saveField(); });
     targetChooser_ = std::make_unique<TargetChooser>(this, targetButton, [this] { applyTarget(); });
     LinkScreen screen;
@@ -110,7 +114,7 @@ bool FieldScene::init(SaveData* data) {
     gestures_->installRowButtonListeners();
 
     link_->startStartup();
-    link_->fillManagerSlots([this] { link_->startSend(model_->programRows()); }, [this] { link_->startStop(); });
+    link_->fillManagerSlots([this] { play(); }, [this] { link_->startStop(); });
     applyTarget();
 
     auto* mouse = engine::EventListenerMouse::create();
@@ -266,7 +270,7 @@ void FieldScene::registerListeners() {
     if (playButton) {
         PressListener::attach(playButton, [this] {
             saveThumbnail({});
-            link_->startSend(model_->programRows());
+            play();
         });
     }
     PressListener::attach(stopButton, [this] { link_->startStop(); }, [this] { return stopButton->isVisible(); });
@@ -387,6 +391,17 @@ void FieldScene::applyTarget() {
     }
 }
 
+bool FieldScene::play() {
+    const std::vector<ProgramProblem> problems = ProgramCheck::check(model_->programRows());
+    if (!problems.empty()) {
+        problemMarks_->show(problems);
+        return false;
+    }
+    problemMarks_->clear();
+    link_->startSend(model_->programRows());
+    return true;
+}
+
 void FieldScene::openSettings() {
     settingsBar->stopAllActions();
     settingsBar->runAction(engine::MoveTo::create(0.2f, Vec2(0, 0)));
@@ -431,6 +446,10 @@ void FieldScene::saveField() {
         }));
     }
     ++saveCount;
+    // Every change to the field comes through here: a changed card loses its mark.
+    if (problemMarks_) {
+        problemMarks_->refresh();
+    }
     if (!SaveDataManager::getInstance()->saveProgram(saveData.get(), program)) {
         saveThumbnail({});  // a program stored for the first time gets its picture at once
     }

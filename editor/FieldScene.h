@@ -21,6 +21,7 @@
 #include "widgets/FieldScrollViewDelegate.h"
 
 class NumberEntry;
+class ProblemMarks;
 class PortChooser;
 class TargetChooser;
 class TransferPanels;
@@ -50,6 +51,9 @@ public:
     void closeSettings();
     void leaveEditor();
     void startPortSearch();
+    // Play: checks the program first; a program with problems is marked on
+    // the field and nothing is sent. True when the program went to the send.
+    bool play();
 
     // The program's file and thumbnail.
     void saveField();
@@ -66,6 +70,7 @@ public:
     NumberEntry& numberEntry() { return *numberEntry_; }
     PortChooser& portChooser() { return *portChooser_; }
     TargetChooser& targetChooser() { return *targetChooser_; }
+    ProblemMarks& problemMarks() { return *problemMarks_; }
 
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
@@ -118,4 +123,5 @@ private:
     std::unique_ptr<PortChooser> portChooser_;
     std::unique_ptr<TargetChooser> targetChooser_;
     std::unique_ptr<LinkWorkers> link_;
+    std::unique_ptr<ProblemMarks> problemMarks_;
 };

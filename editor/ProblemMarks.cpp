@@ -66,9 +66,20 @@ void ProblemMarks::show(const std::vector<ProgramProblem>& problems) {
 }
 
 void ProblemMarks::refresh() {
-    auto changed = [this](const Mark& mark) {
+    if (marks_.empty()) {
+        return;
+    }
+    // A mark also goes when its problem was mended elsewhere (a missing start
+    // card laid before an end card).
+    std::vector<std::size_t> rowsWithProblems;
+    for (const ProgramProblem& problem : ProgramCheck::check(model_.programRows())) {
+        rowsWithProblems.push_back(problem.row);
+    }
+    auto changed = [this, &rowsWithProblems](const Mark& mark) {
         return !model_.isOnField(mark.card.get()) || model_.rowOf(mark.card.get()) != mark.row ||
-               mark.card->getValue() != mark.value;
+               mark.card->getValue() != mark.value ||
+               std::find(rowsWithProblems.begin(), rowsWithProblems.end(), static_cast<std::size_t>(mark.row)) ==
+                   rowsWithProblems.end();
     };
     for (auto it = marks_.begin(); it != marks_.end();) {
         if (changed(*it)) {

@@ -14,7 +14,8 @@
 // each card in question, the first of them scrolled into view, and a short
 // message at the top of the field in the user's language saying what to
 // change. A card's frame goes as soon as the card is changed (moved, given
-// another number or taken away); the message goes with the last frame.
+// another number or taken away) or its problem is mended by another card;
+// the message goes with the last frame.
 class ProblemMarks {
   public:
     static constexpr int frameTag = 0x6d61;
@@ -28,7 +29,8 @@ class ProblemMarks {
 
     // Replaces any marks with these problems' marks.
     void show(const std::vector<ProgramProblem>& problems);
-    // Drops the marks of cards changed since they were marked.
+    // Drops the marks of cards changed since they were marked, and of cards
+    // whose problem is gone.
     void refresh();
     void clear();
 

@@ -29,6 +29,10 @@ class ProgramCheckOnPlayTest : public EditorFixture {
     std::vector<CardSprite*> lay(const std::vector<std::string>& cards) {
         std::vector<CardSprite*> laid;
         for (const std::string& entry : cards) {
+            if (entry == "-") {
+                laid.push_back(nullptr);
+                continue;
+            }
             const auto equals = entry.find('=');
             laid.push_back(put(entry.substr(0, equals).c_str(), static_cast<int>(laid.size()),
                                equals == std::string::npos ? "" : entry.substr(equals + 1)));
@@ -144,6 +148,22 @@ TEST_F(ProgramCheckOnPlayTest, ARemovedCardTakesItsMarkAlongAndAFarCardIsScrolle
     editor->saveField();
     EXPECT_EQ(editor->problemMarks().markCount(), 0u);
     EXPECT_EQ(message(), "");
+    EXPECT_EQ(backend->writeAttempts(), 0u);
+}
+
+TEST_F(ProgramCheckOnPlayTest, AMarkGoesWhenAnotherCardMendsItsProblem) {
+    openEditor();
+    const std::vector<CardSprite*> cards = lay({"-", "beep", "loop_3_end", "led1", "wait_any"});
+    pressPlay();
+    ASSERT_TRUE(framed(cards[2]));
+    ASSERT_TRUE(framed(cards[4]));
+    put("led0", 5);
+    editor->saveField();
+    EXPECT_TRUE(framed(cards[2])) << "a change elsewhere leaves the mark of a card still wrong";
+    put("loop_3_start", 0);
+    editor->saveField();
+    EXPECT_FALSE(framed(cards[2])) << "the start card laid before it mends the end card";
+    EXPECT_TRUE(framed(cards[4]));
     EXPECT_EQ(backend->writeAttempts(), 0u);
 }
 

@@ -207,7 +207,8 @@ void NumberEntry::showHint() {
         return;
     }
     numberHint = engine::Label::createWithSystemFont(
-        LocalizedResources::getInstance()->pick(range->hintJapanese, range->hintEnglish), "Helvetica", hintFontSize);
+        LocalizedResources::getInstance()->pick(range->hintJapanese, range->hintEnglish), "Helvetica",
+        hintFontSize);
     numberHint->setTextColor(engine::Color4B(255, 255, 255, 255));
     // Just under the box, centred on it.
     const engine::Size boxSize = numberBox->getContentSize();

@@ -22,10 +22,13 @@ constexpr float messageY = 768 - 50;
 
 ProblemMarks::ProblemMarks(engine::Node* host, FieldModel& model) : host_(host), model_(model) {}
 
-ProblemMarks::~ProblemMarks() { clear(); }
+ProblemMarks::~ProblemMarks() {
+    clear();
+}
 
 bool ProblemMarks::isMarked(const CardSprite* card) const {
-    return std::any_of(marks_.begin(), marks_.end(), [card](const Mark& mark) { return mark.card.get() == card; });
+    return std::any_of(marks_.begin(), marks_.end(),
+                       [card](const Mark& mark) { return mark.card.get() == card; });
 }
 
 void ProblemMarks::show(const std::vector<ProgramProblem>& problems) {
@@ -40,7 +43,8 @@ void ProblemMarks::show(const std::vector<ProgramProblem>& problems) {
         }
         // Behind the card's picture, a little larger: a frame around it.
         const engine::Size size = card->getContentSize();
-        auto* frame = engine::LayerColor::create(frameColour, size.width + 2 * frameWidth, size.height + 2 * frameWidth);
+        auto* frame = engine::LayerColor::create(frameColour, size.width + 2 * frameWidth,
+                                                 size.height + 2 * frameWidth);
         frame->setPosition(-frameWidth, -frameWidth);
         frame->setTag(frameTag);
         card->addChild(frame, -1);
@@ -78,8 +82,8 @@ void ProblemMarks::refresh() {
     auto changed = [this, &rowsWithProblems](const Mark& mark) {
         return !model_.isOnField(mark.card.get()) || model_.rowOf(mark.card.get()) != mark.row ||
                mark.card->getValue() != mark.value ||
-               std::find(rowsWithProblems.begin(), rowsWithProblems.end(), static_cast<std::size_t>(mark.row)) ==
-                   rowsWithProblems.end();
+               std::find(rowsWithProblems.begin(), rowsWithProblems.end(),
+                         static_cast<std::size_t>(mark.row)) == rowsWithProblems.end();
     };
     for (auto it = marks_.begin(); it != marks_.end();) {
         if (changed(*it)) {

@@ -1,6 +1,7 @@
 #include "link/ProgramCheck.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "cards/CardCatalogue.h"
 #include "cards/CardNumberRange.h"
@@ -47,7 +48,9 @@ bool isPlainDecimal(const std::string& text) {
     return digit;
 }
 
-bool isBlankText(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+bool isBlankText(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
 
 ProgramProblem problem(Kind kind, const Place& place, std::string japanese, std::string english) {
     return ProgramProblem{kind, place.row, place.slot, place.card, std::move(japanese), std::move(english)};
@@ -58,7 +61,8 @@ ProgramProblem numberProblem(const Place& place) {
         return problem(Kind::valueOutOfRange, place, "1〜32767 の かずを いれてね",
                        "Type a whole number from 1 to 32767");
     }
-    return problem(Kind::valueOutOfRange, place, "0〜546 びょうに してね", "Type a wait from 0 to 546 seconds");
+    return problem(Kind::valueOutOfRange, place, "0〜546 びょうに してね",
+                   "Type a wait from 0 to 546 seconds");
 }
 
 // The problem with a card's typed number, if any.
@@ -79,7 +83,8 @@ std::optional<ProgramProblem> checkNumber(const Place& place) {
     }
     const double number = ProgramTextGenerator::readDecimal(value);
     if (count && number == 0) {
-        return problem(Kind::missingCount, place, "くりかえしの かずを いれてね", "Type how many times to repeat");
+        return problem(Kind::missingCount, place, "くりかえしの かずを いれてね",
+                       "Type how many times to repeat");
     }
     if (!range->accepts(number)) {
         return numberProblem(place);
@@ -106,7 +111,9 @@ CardLoop loopOf(const StatementCard& card) {
     return DeviceManager::getInstance()->getCardCode(card.cardIndex, card.cardSet).loop;
 }
 
-bool onJam() { return DeviceManager::getInstance()->currentTarget == static_cast<int32_t>(CodeTarget::jam); }
+bool onJam() {
+    return DeviceManager::getInstance()->currentTarget == static_cast<int32_t>(CodeTarget::jam);
+}
 
 // The problems of the loop cards: ends close the innermost open loop of their
 // kind; repeat loops nest at most deepestRepeatNesting deep.
@@ -117,21 +124,26 @@ void checkLoops(const std::vector<Place>& places, std::vector<ProgramProblem>& p
         const CardLoop loop = loopOf(place.card);
         if (loop == CardLoop::repeatStart || loop == CardLoop::endlessStart) {
             open.push_back({place, loop == CardLoop::repeatStart});
-            const auto repeats = std::count_if(open.begin(), open.end(), [](const OpenLoop& o) { return o.repeat; });
+            const auto repeats =
+                std::count_if(open.begin(), open.end(), [](const OpenLoop& o) { return o.repeat; });
             if (loop == CardLoop::repeatStart && repeats > ProgramCheck::deepestRepeatNesting) {
-                problems.push_back(problem(Kind::nestedTooDeep, place, "くりかえしの なかの くりかえしは 6こまでだよ",
+                problems.push_back(problem(Kind::nestedTooDeep, place,
+                                           "くりかえしの なかの くりかえしは 6こまでだよ",
                                            "At most 6 repeat loops can be inside each other"));
             }
         } else if (loop == CardLoop::repeatEnd || loop == CardLoop::endlessEnd) {
             const bool repeat = loop == CardLoop::repeatEnd;
-            auto match = std::find_if(open.rbegin(), open.rend(), [repeat](const OpenLoop& o) { return o.repeat == repeat; });
+            auto match = std::find_if(open.rbegin(), open.rend(),
+                                      [repeat](const OpenLoop& o) { return o.repeat == repeat; });
             if (match == open.rend()) {
-                problems.push_back(problem(Kind::endWithoutStart, place, "この まえに はじめの カードを おいてね",
+                problems.push_back(problem(Kind::endWithoutStart, place,
+                                           "この まえに はじめの カードを おいてね",
                                            "Put the loop's start card before its end card"));
                 continue;
             }
             if (match != open.rbegin()) {
-                problems.push_back(problem(Kind::loopsCross, place, "おわりの カードの じゅんばんを なおしてね",
+                problems.push_back(problem(Kind::loopsCross, place,
+                                           "おわりの カードの じゅんばんを なおしてね",
                                            "The loops cross: swap their end cards"));
             }
             open.erase(std::next(match).base());
@@ -142,7 +154,8 @@ void checkLoops(const std::vector<Place>& places, std::vector<ProgramProblem>& p
     for (const OpenLoop& loop : open) {
         const bool last = loop.place.row == places.back().row && loop.place.slot == places.back().slot;
         if (!onJam() || !last) {
-            problems.push_back(problem(Kind::startWithoutEnd, loop.place, "この あとに おわりの カードを おいてね",
+            problems.push_back(problem(Kind::startWithoutEnd, loop.place,
+                                       "この あとに おわりの カードを おいてね",
                                        "Put the loop's end card after its start card"));
         }
     }
@@ -158,6 +171,34 @@ std::string storedText(const std::string& line, const std::string& terminator) {
     }
     const auto space = text.find(' ');
     return space == std::string::npos ? std::string() : text.substr(space + 1);
+}
+
+// On the BASIC board: the first row whose line no longer fits is where the
+// memory runs out. A card outside the catalogue cannot be written at all; the
+// field never holds one, and the size is then left to the board.
+void checkSize(const ProgramRowsView& rows, const std::vector<Place>& places,
+               std::vector<ProgramProblem>& problems) {
+    const std::string terminator = DeviceManager::getInstance()->getLineTerminator();
+    std::size_t total = 0;
+    int braceDepth = 0;
+    try {
+        for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+            auto line = ProgramTextGenerator::generateRowLine(rows, row, braceDepth);
+            if (!line) {
+                continue;
+            }
+            total += ProgramCheck::storedLineBytes(storedText(line->text, terminator).size());
+            if (total > ProgramCheck::programMemoryBytes) {
+                auto first = std::find_if(places.begin(), places.end(),
+                                          [row](const Place& p) { return p.row == row; });
+                problems.push_back(problem(Kind::programTooLarge, *first,
+                                           "プログラムが ながすぎるよ。カードを へらしてね",
+                                           "The program is too long for the board: use fewer cards"));
+                return;
+            }
+        }
+    } catch (const std::out_of_range&) {
+    }
 }
 
 }  // namespace
@@ -191,23 +232,7 @@ std::vector<ProgramProblem> ProgramCheck::check(const ProgramRowsView& rows) {
     checkLoops(places, problems);
 
     if (onJam()) {
-        // The first row whose line no longer fits is where memory runs out.
-        const std::string terminator = DeviceManager::getInstance()->getLineTerminator();
-        std::size_t total = 0;
-        int braceDepth = 0;
-        for (std::size_t row = 0; row < rows.rowCount(); ++row) {
-            auto line = ProgramTextGenerator::generateRowLine(rows, row, braceDepth);
-            if (!line) {
-                continue;
-            }
-            total += storedLineBytes(storedText(line->text, terminator).size());
-            if (total > programMemoryBytes) {
-                auto first = std::find_if(places.begin(), places.end(), [row](const Place& p) { return p.row == row; });
-                problems.push_back(problem(Kind::programTooLarge, *first, "プログラムが ながすぎるよ。カードを へらしてね",
-                                           "The program is too long for the board: use fewer cards"));
-                break;
-            }
-        }
+        checkSize(rows, places, problems);
     }
     std::stable_sort(problems.begin(), problems.end(), [](const ProgramProblem& a, const ProgramProblem& b) {
         return a.row != b.row ? a.row < b.row : a.slot < b.slot;
@@ -224,7 +249,8 @@ std::string ProgramCheck::describe(const ProgramProblem& problem) {
     if (!problem.card.value.empty()) {
         // One line per problem, whatever a file put into the value.
         std::string value = problem.card.value;
-        std::replace_if(value.begin(), value.end(), [](char c) { return c >= 0 && c < 0x20; }, '?');
+        std::replace_if(
+            value.begin(), value.end(), [](char c) { return c >= 0 && c < 0x20; }, '?');
         name += "=" + value;
     }
     return "row " + std::to_string(problem.row + 1) + ", " + name + ": " + problem.english;

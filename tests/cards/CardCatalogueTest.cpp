@@ -182,11 +182,16 @@ TEST(CardCatalogueTest, LoopCardsSayTheirPartAndCounter) {
         const char* latteCounter;
     };
     const Case cases[] = {
-        {"loop_inf_start", CardLoop::endlessStart, "", ""}, {"loop_inf_end", CardLoop::endlessEnd, "", ""},
-        {"loop_3_start", CardLoop::repeatStart, "I", "i"},  {"loop_3_end", CardLoop::repeatEnd, "I", "i"},
-        {"loop_5_start", CardLoop::repeatStart, "I", "i"},  {"loop_5_end", CardLoop::repeatEnd, "I", "i"},
-        {"loop_any_start", CardLoop::repeatStart, "I", "i"}, {"loop_any_end", CardLoop::repeatEnd, "I", "i"},
-        {"led1", CardLoop::none, "", ""},                   {"wait_any", CardLoop::none, "", ""},
+        {"loop_inf_start", CardLoop::endlessStart, "", ""},
+        {"loop_inf_end", CardLoop::endlessEnd, "", ""},
+        {"loop_3_start", CardLoop::repeatStart, "I", "i"},
+        {"loop_3_end", CardLoop::repeatEnd, "I", "i"},
+        {"loop_5_start", CardLoop::repeatStart, "I", "i"},
+        {"loop_5_end", CardLoop::repeatEnd, "I", "i"},
+        {"loop_any_start", CardLoop::repeatStart, "I", "i"},
+        {"loop_any_end", CardLoop::repeatEnd, "I", "i"},
+        {"led1", CardLoop::none, "", ""},
+        {"wait_any", CardLoop::none, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

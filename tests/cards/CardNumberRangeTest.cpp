@@ -20,10 +20,12 @@ TEST(CardNumberRangeTest, WaitsAndCountsTakeWhatBothTargetsRun) {
         bool accepted;
     };
     const Case cases[] = {
-        {"wait_any", 0, true},           {"wait_any", 0.01, true},       {"wait_any", 546, true},
-        {"wait_any", 546.01, false},     {"wait_any", 20000, false},     {"wait_any", -1, false},
-        {"loop_any_start", 1, true},     {"loop_any_start", 32767, true}, {"loop_any_start", 0, false},
-        {"loop_any_start", 32768, false}, {"loop_any_start", 2.5, false}, {"loop_any_start", 65537, false},
+        {"wait_any", 0, true},          {"wait_any", 0.01, true},
+        {"wait_any", 546, true},        {"wait_any", 546.01, false},
+        {"wait_any", 20000, false},     {"wait_any", -1, false},
+        {"loop_any_start", 1, true},    {"loop_any_start", 32767, true},
+        {"loop_any_start", 0, false},   {"loop_any_start", 32768, false},
+        {"loop_any_start", 2.5, false}, {"loop_any_start", 65537, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rangeOf(c.card).accepts(c.number), c.accepted) << c.card << " " << c.number;

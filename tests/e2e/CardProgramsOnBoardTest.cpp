@@ -67,7 +67,8 @@ class CardProgramsOnBoard : public ::testing::TestWithParam<BoardTarget> {
         const ProgramRows rows = rowsOf(cards);
         int braceDepth = 0;
         bool done = false;
-        transfer().runSend(rows, braceDepth, [](FennickAppsError) {}, [&] { done = true; });
+        transfer().runSend(
+            rows, braceDepth, [](FennickAppsError) {}, [&] { done = true; });
         ASSERT_TRUE(done);
         ASSERT_EQ(board().lostBytes(), 0u);
     }
@@ -192,8 +193,8 @@ TEST_P(CardProgramsOnBoard, TheStopLeavesTheLedTheOutputsAndThePwmOff) {
     const Case cases[] = {
         {"blink", {"loop_inf_start", "led1", "wait1", "led0", "wait1", "loop_inf_end"}},
         {"motor",
-         {"loop_inf_start", "led1", "pap_forward", "pap_left2_3", "pap_right2_1", "wait1", "pap_left2_1", "wait1",
-          "loop_inf_end"}},
+         {"loop_inf_start", "led1", "pap_forward", "pap_left2_3", "pap_right2_1", "wait1", "pap_left2_1",
+          "wait1", "loop_inf_end"}},
         {"outputs on", {"led1", "out1_on", "out3_on", "out6_on", "pap_left2_2", "pap_right2_2"}},
     };
     for (const Case& c : cases) {
@@ -223,7 +224,7 @@ TEST_P(CardProgramsOnBoard, TheStopLeavesTheLedTheOutputsAndThePwmOff) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, CardProgramsOnBoard, ::testing::Values(BoardTarget::jam, BoardTarget::latte),
-                         targetName);
+INSTANTIATE_TEST_SUITE_P(Targets, CardProgramsOnBoard,
+                         ::testing::Values(BoardTarget::jam, BoardTarget::latte), targetName);
 
 }  // namespace

@@ -279,10 +279,10 @@ TEST(NumberEntryRules, RefusesNumbersTheCardCannotRunOnTheBoard) {
         bool fits;
     };
     const std::vector<Case> cases = {
-        {wait, "", true},        {wait, "0", true},          {wait, "0.01", true},   {wait, "546", true},
-        {wait, "546.0", true},   {wait, "546.5", false},     {wait, "1000", false},  {wait, "20000", false},
-        {count, "", true},       {count, "1", true},         {count, "32767", true}, {count, "0", false},
-        {count, "00", false},    {count, "2.5", false},      {count, ".5", false},   {count, "32768", false},
+        {wait, "", true},        {wait, "0", true},      {wait, "0.01", true},   {wait, "546", true},
+        {wait, "546.0", true},   {wait, "546.5", false}, {wait, "1000", false},  {wait, "20000", false},
+        {count, "", true},       {count, "1", true},     {count, "32767", true}, {count, "0", false},
+        {count, "00", false},    {count, "2.5", false},  {count, ".5", false},   {count, "32768", false},
         {count, "65537", false}, {count, "3.", true},
     };
     for (const Case& c : cases) {
@@ -313,8 +313,8 @@ TEST_F(NumberEntryTest, AWaitTooLongShakesAndAHintSaysWhatFits) {
         ASSERT_NE(entry->numberHint, nullptr);
         EXPECT_EQ(entry->numberHint->getParent(), overlay);
         EXPECT_EQ(entry->numberHint->getString(), c.hint);
-        EXPECT_LT(entry->numberHint->getPositionY(), entry->numberBox->getPositionY() -
-                                                         entry->numberBox->getContentSize().height / 2)
+        EXPECT_LT(entry->numberHint->getPositionY(),
+                  entry->numberBox->getPositionY() - entry->numberBox->getContentSize().height / 2)
             << "under the box";
 
         retype("546");

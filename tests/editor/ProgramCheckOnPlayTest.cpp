@@ -40,7 +40,8 @@ class ProgramCheckOnPlayTest : public EditorFixture {
         return laid;
     }
     bool framed(const CardSprite* card) const {
-        return card->getChildByTag(ProblemMarks::frameTag) != nullptr && editor->problemMarks().isMarked(card);
+        return card->getChildByTag(ProblemMarks::frameTag) != nullptr &&
+               editor->problemMarks().isMarked(card);
     }
     std::string message() const {
         engine::Label* label = editor->problemMarks().messageLabel();
@@ -70,17 +71,36 @@ TEST_F(ProgramCheckOnPlayTest, EachProblemIsMarkedOnItsCardWithItsMessageAndNoth
     sevenLevels.push_back("beep");
     sevenLevels.insert(sevenLevels.end(), 7, "loop_3_end");
     const Case cases[] = {
-        {"empty count", {"loop_any_start", "beep", "loop_any_end"}, 0, "くりかえしの かずを いれてね",
+        {"empty count",
+         {"loop_any_start", "beep", "loop_any_end"},
+         0,
+         "くりかえしの かずを いれてね",
          "Type how many times to repeat"},
-        {"count 0", {"led1", "loop_any_start=0", "beep", "loop_any_end"}, 1, "くりかえしの かずを いれてね",
+        {"count 0",
+         {"led1", "loop_any_start=0", "beep", "loop_any_end"},
+         1,
+         "くりかえしの かずを いれてね",
          "Type how many times to repeat"},
-        {"count from an old file", {"loop_any_start=65537", "beep", "loop_any_end"}, 0,
-         "1〜32767 の かずを いれてね", "Type a whole number from 1 to 32767"},
-        {"wait from an old file", {"wait_any=20000"}, 0, "0〜546 びょうに してね", "Type a wait from 0 to 546 seconds"},
+        {"count from an old file",
+         {"loop_any_start=65537", "beep", "loop_any_end"},
+         0,
+         "1〜32767 の かずを いれてね",
+         "Type a whole number from 1 to 32767"},
+        {"wait from an old file",
+         {"wait_any=20000"},
+         0,
+         "0〜546 びょうに してね",
+         "Type a wait from 0 to 546 seconds"},
         {"empty wait", {"led1", "wait_any", "led0"}, 1, "まつ じかんを いれてね", "Type how long to wait"},
-        {"end without start", {"beep", "loop_5_end"}, 1, "この まえに はじめの カードを おいてね",
+        {"end without start",
+         {"beep", "loop_5_end"},
+         1,
+         "この まえに はじめの カードを おいてね",
          "Put the loop's start card before its end card"},
-        {"start without end", {"loop_inf_start", "led1"}, 0, "この あとに おわりの カードを おいてね",
+        {"start without end",
+         {"loop_inf_start", "led1"},
+         0,
+         "この あとに おわりの カードを おいてね",
          "Put the loop's end card after its start card"},
         {"seven levels", sevenLevels, 6, "くりかえしの なかの くりかえしは 6こまでだよ",
          "At most 6 repeat loops can be inside each other"},

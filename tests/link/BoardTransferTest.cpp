@@ -225,7 +225,8 @@ TEST_F(BoardTransferTest, StopWritesTheInterruptWithItsPauseThenTheResetWithoutP
         std::vector<Segment> expected;
     };
     const Case cases[] = {
-        {CodeTarget::jam, {{"\x1b", 500, false}, {"\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n", 0, false}}},
+        {CodeTarget::jam,
+         {{"\x1b", 500, false}, {"\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n", 0, false}}},
         {CodeTarget::latte, {{" ", 20, false}, {"ms\nled(0)\nout(0)\nexit()\n", 0, false}}},
     };
     for (const Case& c : cases) {

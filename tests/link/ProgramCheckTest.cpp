@@ -47,7 +47,8 @@ std::vector<Found> found(const std::vector<ProgramProblem>& problems) {
     return result;
 }
 
-std::vector<std::string> nested(int levels, const char* start = "loop_3_start", const char* end = "loop_3_end") {
+std::vector<std::string> nested(int levels, const char* start = "loop_3_start",
+                                const char* end = "loop_3_end") {
     std::vector<std::string> cards(static_cast<std::size_t>(levels), start);
     cards.push_back("beep");
     cards.insert(cards.end(), static_cast<std::size_t>(levels), end);
@@ -73,25 +74,63 @@ TEST_F(ProgramCheckTest, EachKindOfProblemIsFoundOnItsCardOnBothTargets) {
     };
     const Case cases[] = {
         {"no card", {}, {}, {}},
-        {"a good program", {"loop_inf_start", "loop_any_start=3", "led1", "wait_any=0.5", "loop_any_end", "loop_inf_end"}, {}, {}},
-        {"end without start", {"led1", "loop_3_end"}, {{Kind::endWithoutStart, 1}}, {{Kind::endWithoutStart, 1}}},
-        {"endless end without start", {"loop_inf_end", "led1"}, {{Kind::endWithoutStart, 0}}, {{Kind::endWithoutStart, 0}}},
-        {"repeat start without end", {"loop_5_start", "beep"}, {{Kind::startWithoutEnd, 0}}, {{Kind::startWithoutEnd, 0}}},
-        {"endless start without end", {"loop_inf_start", "led1"}, {{Kind::startWithoutEnd, 0}}, {{Kind::startWithoutEnd, 0}}},
+        {"a good program",
+         {"loop_inf_start", "loop_any_start=3", "led1", "wait_any=0.5", "loop_any_end", "loop_inf_end"},
+         {},
+         {}},
+        {"end without start",
+         {"led1", "loop_3_end"},
+         {{Kind::endWithoutStart, 1}},
+         {{Kind::endWithoutStart, 1}}},
+        {"endless end without start",
+         {"loop_inf_end", "led1"},
+         {{Kind::endWithoutStart, 0}},
+         {{Kind::endWithoutStart, 0}}},
+        {"repeat start without end",
+         {"loop_5_start", "beep"},
+         {{Kind::startWithoutEnd, 0}},
+         {{Kind::startWithoutEnd, 0}}},
+        {"endless start without end",
+         {"loop_inf_start", "led1"},
+         {{Kind::startWithoutEnd, 0}},
+         {{Kind::startWithoutEnd, 0}}},
         // On jam a last start changes nothing; on latte the block stays open.
         {"start as the last card", {"led1", "loop_inf_start"}, {}, {{Kind::startWithoutEnd, 1}}},
-        {"loops that cross", {"loop_inf_start", "loop_3_start", "loop_inf_end", "loop_3_end"},
-         {{Kind::loopsCross, 2}}, {{Kind::loopsCross, 2}}},
-        {"empty count", {"loop_any_start", "beep", "loop_any_end"}, {{Kind::missingCount, 0}}, {{Kind::missingCount, 0}}},
-        {"count 0", {"loop_any_start=0", "beep", "loop_any_end"}, {{Kind::missingCount, 0}}, {{Kind::missingCount, 0}}},
-        {"count 0.0", {"loop_any_start=0.0", "beep", "loop_any_end"}, {{Kind::missingCount, 0}}, {{Kind::missingCount, 0}}},
-        {"count too big", {"loop_any_start=32768", "beep", "loop_any_end"}, {{Kind::valueOutOfRange, 0}}, {{Kind::valueOutOfRange, 0}}},
-        {"count not whole", {"loop_any_start=2.5", "beep", "loop_any_end"}, {{Kind::valueOutOfRange, 0}}, {{Kind::valueOutOfRange, 0}}},
-        {"count from elsewhere", {"loop_any_start=-3", "beep", "loop_any_end"}, {{Kind::valueOutOfRange, 0}}, {{Kind::valueOutOfRange, 0}}},
+        {"loops that cross",
+         {"loop_inf_start", "loop_3_start", "loop_inf_end", "loop_3_end"},
+         {{Kind::loopsCross, 2}},
+         {{Kind::loopsCross, 2}}},
+        {"empty count",
+         {"loop_any_start", "beep", "loop_any_end"},
+         {{Kind::missingCount, 0}},
+         {{Kind::missingCount, 0}}},
+        {"count 0",
+         {"loop_any_start=0", "beep", "loop_any_end"},
+         {{Kind::missingCount, 0}},
+         {{Kind::missingCount, 0}}},
+        {"count 0.0",
+         {"loop_any_start=0.0", "beep", "loop_any_end"},
+         {{Kind::missingCount, 0}},
+         {{Kind::missingCount, 0}}},
+        {"count too big",
+         {"loop_any_start=32768", "beep", "loop_any_end"},
+         {{Kind::valueOutOfRange, 0}},
+         {{Kind::valueOutOfRange, 0}}},
+        {"count not whole",
+         {"loop_any_start=2.5", "beep", "loop_any_end"},
+         {{Kind::valueOutOfRange, 0}},
+         {{Kind::valueOutOfRange, 0}}},
+        {"count from elsewhere",
+         {"loop_any_start=-3", "beep", "loop_any_end"},
+         {{Kind::valueOutOfRange, 0}},
+         {{Kind::valueOutOfRange, 0}}},
         {"largest count", {"loop_any_start=32767", "beep", "loop_any_end"}, {}, {}},
         {"empty wait", {"led1", "wait_any"}, {{Kind::emptyWait, 1}}, {{Kind::emptyWait, 1}}},
         {"wait too long", {"wait_any=546.5"}, {{Kind::valueOutOfRange, 0}}, {{Kind::valueOutOfRange, 0}}},
-        {"wait in exponent form", {"wait_any=1e2"}, {{Kind::valueOutOfRange, 0}}, {{Kind::valueOutOfRange, 0}}},
+        {"wait in exponent form",
+         {"wait_any=1e2"},
+         {{Kind::valueOutOfRange, 0}},
+         {{Kind::valueOutOfRange, 0}}},
         {"longest and shortest waits", {"wait_any=546", "wait_any=0", "wait_any=0.01"}, {}, {}},
         {"six repeat levels", nested(6), {}, {}},
         {"seven repeat levels", nested(7), {{Kind::nestedTooDeep, 6}}, {{Kind::nestedTooDeep, 6}}},
@@ -133,7 +172,21 @@ TEST_F(ProgramCheckTest, ProblemsNameTheirCardAndSayWhatToChangeInBothLanguages)
     LocalizedResources::getInstance()->setLanguage(0);
     EXPECT_EQ(ProgramCheck::message(problems[0]), "Type how many times to repeat");
     EXPECT_EQ(ProgramCheck::describe(problems[0]), "row 2, loop_any_start: Type how many times to repeat");
-    EXPECT_EQ(ProgramCheck::describe(problems[2]), "row 5, loop_3_end: Put the loop's start card before its end card");
+    EXPECT_EQ(ProgramCheck::describe(problems[2]),
+              "row 5, loop_3_end: Put the loop's start card before its end card");
+}
+
+TEST_F(ProgramCheckTest, CardsOutsideTheCatalogueAreNoProblemOfTheCheck) {
+    ProgramRows rows;
+    rows.setCard(0, StatementCard{7, 0, ""});
+    rows.setCard(1, StatementCard{2, 99, "5"});
+    for (int target : {0, 1}) {
+        useTarget(target);
+        EXPECT_NO_THROW(EXPECT_TRUE(ProgramCheck::check(rows).empty()));
+    }
+    EXPECT_EQ(
+        ProgramCheck::describe(ProgramProblem{Kind::emptyWait, 0, 0, StatementCard{7, 0, "1\n2"}, "", "x"}),
+        "row 1, card=1?2: x");
 }
 
 TEST_F(ProgramCheckTest, StoredLinesTakeTheirTextAndFourBytesPaddedToEven) {

@@ -140,17 +140,11 @@ TEST_F(ProgramTextGeneratorTest, NestedRepeatLoopsCountWithAVariableEach) {
         latte.push_back(item.text);
     }
     // Only a line's start is indented, as for one level.
-    EXPECT_EQ(latte, (std::vector<std::string>{"while(uart()==-1){\n",
-                                               "  i=0;\nwhile(i<3){\n",
-                                               "    var j=0;\nwhile(j<4){\n",
-                                               "      var k=0;\nwhile(k<5){\n",
-                                               "        beep();\n",
-                                               "      k=k+1;\n}\n",
-                                               "    j=j+1;\n}\n",
-                                               "    var j=0;\nwhile(j<3){\n",
-                                               "    j=j+1;\n}\n",
-                                               "  i=i+1;\n}\n",
-                                               "}\n"}));
+    EXPECT_EQ(latte, (std::vector<std::string>{"while(uart()==-1){\n", "  i=0;\nwhile(i<3){\n",
+                                               "    var j=0;\nwhile(j<4){\n", "      var k=0;\nwhile(k<5){\n",
+                                               "        beep();\n", "      k=k+1;\n}\n", "    j=j+1;\n}\n",
+                                               "    var j=0;\nwhile(j<3){\n", "    j=j+1;\n}\n",
+                                               "  i=i+1;\n}\n", "}\n"}));
 }
 
 TEST_F(ProgramTextGeneratorTest, CounterNamesFollowTheAlphabetAndRenameWholeNamesOnly) {
@@ -226,9 +220,19 @@ TEST_F(ProgramTextGeneratorTest, FormatNumberMatchesTheDefaultStreamFormat) {
 
 TEST_F(ProgramTextGeneratorTest, WholeNumbersHaveNoPointAndNoExponent) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"},      {0.49, "0"},     {0.5, "1"},       {0.6, "1"},          {7.38, "7"},
-        {60.6, "61"},  {32760, "32760"}, {1200000, "1200000"}, {-2.5, "-3"},  {1e100, "1000000000000000"},
-        {HUGE_VAL, "1000000000000000"}, {-HUGE_VAL, "-1000000000000000"}, {std::nan(""), "0"},
+        {0, "0"},
+        {0.49, "0"},
+        {0.5, "1"},
+        {0.6, "1"},
+        {7.38, "7"},
+        {60.6, "61"},
+        {32760, "32760"},
+        {1200000, "1200000"},
+        {-2.5, "-3"},
+        {1e100, "1000000000000000"},
+        {HUGE_VAL, "1000000000000000"},
+        {-HUGE_VAL, "-1000000000000000"},
+        {std::nan(""), "0"},
     };
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(Gen::wholeNumber(number), text) << number;

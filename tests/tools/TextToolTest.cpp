@@ -60,12 +60,14 @@ TEST(TextToolTest, ProblemsAreNamedOneALineWithRowAndCardAndExitCodeTwo) {
         {"loop_inf_start led1 wait1 led0 wait1 loop_inf_end", {}},
         {"loop_any_start beep loop_any_end", {"row 1, loop_any_start: Type how many times to repeat"}},
         {"led1 wait_any - loop_any_start=0 beep loop_any_end",
-         {"row 2, wait_any: Type how long to wait", "row 4, loop_any_start=0: Type how many times to repeat"}},
+         {"row 2, wait_any: Type how long to wait",
+          "row 4, loop_any_start=0: Type how many times to repeat"}},
         {"wait_any=20000", {"row 1, wait_any=20000: Type a wait from 0 to 546 seconds"}},
         {"loop_3_start loop_3_start loop_3_start loop_3_start loop_3_start loop_3_start loop_3_start beep "
          "loop_3_end loop_3_end loop_3_end loop_3_end loop_3_end loop_3_end loop_3_end",
          {"row 7, loop_3_start: At most 6 repeat loops can be inside each other"}},
-        {"--target latte loop_5_start beep", {"row 1, loop_5_start: Put the loop's end card after its start card"}},
+        {"--target latte loop_5_start beep",
+         {"row 1, loop_5_start: Put the loop's end card after its start card"}},
     };
     for (const Case& c : cases) {
         auto run = runTool(c.arguments);
@@ -78,7 +80,8 @@ TEST(TextToolTest, ProblemsAreNamedOneALineWithRowAndCardAndExitCodeTwo) {
         }
         EXPECT_EQ(problemLines, c.lines.size());
         for (const char* line : c.lines) {
-            EXPECT_NE(run.output.find(std::string("fennick-text: ") + line + "\n"), std::string::npos) << line;
+            EXPECT_NE(run.output.find(std::string("fennick-text: ") + line + "\n"), std::string::npos)
+                << line;
         }
         EXPECT_NE(run.output.find("ms, echo]"), std::string::npos) << "the text is printed all the same";
     }
@@ -194,15 +197,18 @@ TEST_F(TextToolProgramTest, ProgramFilePrintsWhatItsRowsWouldSend) {
 
 TEST_F(TextToolProgramTest, ASavedProgramIsCheckedAsPlayChecksIt) {
     // An old file: a count typed before counts were limited, a wait with no number.
-    const std::string path = write("4.plist", engine::ValueVector{cardOnRow("loop_any_start", 0, {}, "65537"),
-                                                                 cardOnRow("wait_any", 1), cardOnRow("loop_any_end", 2)});
+    const std::string path =
+        write("4.plist", engine::ValueVector{cardOnRow("loop_any_start", 0, {}, "65537"),
+                                             cardOnRow("wait_any", 1), cardOnRow("loop_any_end", 2)});
     for (const char* target : {"jam", "latte"}) {
         auto run = runTool(std::string("--target ") + target + " --program " + path);
         EXPECT_EQ(run.exitCode, 2) << run.output;
-        EXPECT_NE(run.output.find("fennick-text: row 1, loop_any_start=65537: Type a whole number from 1 to 32767\n"),
+        EXPECT_NE(run.output.find(
+                      "fennick-text: row 1, loop_any_start=65537: Type a whole number from 1 to 32767\n"),
                   std::string::npos)
             << run.output;
-        EXPECT_NE(run.output.find("fennick-text: row 2, wait_any: Type how long to wait\n"), std::string::npos)
+        EXPECT_NE(run.output.find("fennick-text: row 2, wait_any: Type how long to wait\n"),
+                  std::string::npos)
             << run.output;
     }
 }

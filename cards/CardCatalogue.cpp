@@ -64,11 +64,11 @@ const std::array<std::vector<CardEntry>, CardCatalogue::cardSetCount> cards = {{
          {plainCode("WAIT 180"), plainCode("sleep(3000);")}},
         {"loop_inf_start", "res/cards/basic/r_loop_inf_start.png",
          {"res/cards/basic/jam/r_loop_inf_start_jam.png", "res/cards/basic/latte/r_loop_inf_start_latte.png"},
-         {loopCode(plainCode("@LOOP"), CardLoop::endlessStart),
+         {loopCode(plainCode("@LOOP"), CardLoop::endlessStart, "LOOP"),
           loopCode(plainCode("while(uart()==-1){"), CardLoop::endlessStart)}},
         {"loop_inf_end", "res/cards/basic/r_loop_inf_end.png",
          {"res/cards/basic/jam/r_loop_inf_end_jam.png", "res/cards/basic/latte/r_loop_inf_end_latte.png"},
-         {loopCode(plainCode("GOTO @LOOP"), CardLoop::endlessEnd), loopCode(plainCode("}"), CardLoop::endlessEnd)}},
+         {loopCode(plainCode("GOTO @LOOP"), CardLoop::endlessEnd, "LOOP"), loopCode(plainCode("}"), CardLoop::endlessEnd)}},
     },
     // paprika
     {

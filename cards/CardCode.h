@@ -19,9 +19,10 @@ struct CardCode {
     // Replaced by the card's number times multiplier when not empty.
     std::string placeholder;
     float multiplier = 1.0f;
-    // Loop cards: their part in the loop and, for repeat loops, the name of
-    // the counting variable as written in text ("I", "i"). A loop nested in
-    // another gets the next letter, so that each depth counts on its own.
+    // Loop cards: their part in the loop and the name in text that each depth
+    // of loops of its kind needs its own of: a repeat loop's counting
+    // variable ("I", "i"), the label an endless loop jumps back to on jam
+    // ("LOOP"). A loop nested in another of its kind gets the next name.
     CardLoop loop = CardLoop::none;
     std::string counter;
 

@@ -102,8 +102,10 @@ std::string ProgramTextGenerator::wholeNumber(double number) {
     return std::to_string(static_cast<long long>(rounded));
 }
 
-int ProgramTextGenerator::openRepeatLoops(const ProgramRowsView& rows, std::size_t row, std::size_t slot) {
+int ProgramTextGenerator::openLoops(const ProgramRowsView& rows, std::size_t row, std::size_t slot, bool repeat) {
     auto* device = DeviceManager::getInstance();
+    const CardLoop start = repeat ? CardLoop::repeatStart : CardLoop::endlessStart;
+    const CardLoop end = repeat ? CardLoop::repeatEnd : CardLoop::endlessEnd;
     int open = 0;
     for (std::size_t r = 0; r <= row && r < rows.rowCount(); ++r) {
         const std::size_t slots = r == row ? std::min(slot, rows.slotCount(r)) : rows.slotCount(r);
@@ -113,9 +115,9 @@ int ProgramTextGenerator::openRepeatLoops(const ProgramRowsView& rows, std::size
                 continue;
             }
             const CardLoop loop = device->getCardCode(card->cardIndex, card->cardSet).loop;
-            if (loop == CardLoop::repeatStart) {
+            if (loop == start) {
                 ++open;
-            } else if (loop == CardLoop::repeatEnd && open > 0) {
+            } else if (loop == end && open > 0) {
                 --open;
             }
         }
@@ -124,15 +126,17 @@ int ProgramTextGenerator::openRepeatLoops(const ProgramRowsView& rows, std::size
 }
 
 std::string ProgramTextGenerator::counterName(const std::string& first, int depth) {
-    if (first.size() != 1 || depth <= 0) {
+    if (first.empty() || depth <= 0) {
         return first;
     }
-    const char c = first[0];
+    const char c = first.back();
     const char base = c >= 'a' && c <= 'z' ? 'a' : c >= 'A' && c <= 'Z' ? 'A' : 0;
     if (base == 0) {
         return first;
     }
-    return std::string(1, static_cast<char>(base + (c - base + depth) % 26));
+    std::string name = first;
+    name.back() = static_cast<char>(base + (c - base + depth) % 26);
+    return name;
 }
 
 std::string ProgramTextGenerator::renameCounter(const std::string& text, const std::string& from,
@@ -217,10 +221,13 @@ std::optional<TextItem> ProgramTextGenerator::generateRowLine(const ProgramRowsV
             piece = substituteNumber(piece, code.placeholder, wholeNumber(cardNumber(*card, code)));
         }
         if (!code.counter.empty()) {
-            // A loop inside another counts with a variable of its own; the
-            // outermost keeps the catalogue's, so one level writes as ever.
-            const int open = openRepeatLoops(rows, row, slot);
-            const int depth = code.loop == CardLoop::repeatEnd ? std::max(0, open - 1) : open;
+            // A loop inside another of its kind counts with a variable (or
+            // jumps to a label) of its own; the outermost keeps the
+            // catalogue's, so one level writes as ever.
+            const bool repeat = code.loop == CardLoop::repeatStart || code.loop == CardLoop::repeatEnd;
+            const bool end = code.loop == CardLoop::repeatEnd || code.loop == CardLoop::endlessEnd;
+            const int open = openLoops(rows, row, slot, repeat);
+            const int depth = end ? std::max(0, open - 1) : open;
             if (depth > 0) {
                 piece = renameCounter(piece, code.counter, counterName(code.counter, depth));
                 if (code.loop == CardLoop::repeatStart) {

@@ -30,11 +30,13 @@ public:
     // an exponent there is a syntax error. Magnitudes beyond 10^15 are
     // written as 10^15; no range the board can run comes near.
     static std::string wholeNumber(double number);
-    // How many repeat loops are open before the card in (row, slot): the
-    // depth of a repeat start there, one more than that of its end.
-    static int openRepeatLoops(const ProgramRowsView& rows, std::size_t row, std::size_t slot);
-    // The counting variable of a repeat loop at depth: "I" at 0, "J" at 1,
-    // ... (the letters wrap around the alphabet, keeping their case).
+    // How many repeat loops (or endless loops) are open before the card in
+    // (row, slot): the depth of a start there, one more than that of its end.
+    static int openLoops(const ProgramRowsView& rows, std::size_t row, std::size_t slot, bool repeat);
+    // The name of a loop's variable or label at depth: the last letter moves
+    // on through the alphabet (keeping its case, wrapping after z): "I" at 0,
+    // "J" at 1; "LOOP", "LOOQ". Names of one depth are never the start of
+    // another's, so a label search cannot take one for another.
     static std::string counterName(const std::string& first, int depth);
     // Replaces the variable name from by to where it stands as a name of its
     // own ("I" in "FOR I = 1", not the "i" of "while").

@@ -182,8 +182,8 @@ TEST(CardCatalogueTest, LoopCardsSayTheirPartAndCounter) {
         const char* latteCounter;
     };
     const Case cases[] = {
-        {"loop_inf_start", CardLoop::endlessStart, "", ""},
-        {"loop_inf_end", CardLoop::endlessEnd, "", ""},
+        {"loop_inf_start", CardLoop::endlessStart, "LOOP", ""},
+        {"loop_inf_end", CardLoop::endlessEnd, "LOOP", ""},
         {"loop_3_start", CardLoop::repeatStart, "I", "i"},
         {"loop_3_end", CardLoop::repeatEnd, "I", "i"},
         {"loop_5_start", CardLoop::repeatStart, "I", "i"},

@@ -156,6 +156,16 @@ TEST_P(CardProgramsOnBoard, AnEndlessLoopAroundARepeatLoopBeepsInGroups) {
     }
 }
 
+// A beep, then a blink forever: the inner loop must not jump back to the
+// outer loop's start and beep again.
+TEST_P(CardProgramsOnBoard, AnEndlessLoopInsideAnotherRepeatsOnlyItsOwnCards) {
+    send({"loop_inf_start", "beep", "loop_inf_start", "led1", "wait_any=0.5", "led0", "wait_any=0.5",
+          "loop_inf_end", "loop_inf_end"});
+    board().advance(5.0);
+    EXPECT_EQ(beeps().size(), 1u);
+    EXPECT_GE(board().timeline().ledOnTimes().size(), 4u);
+}
+
 TEST_P(CardProgramsOnBoard, TypedWaitsRunForTheirWholeNumberOfFrames) {
     struct Case {
         const char* seconds;

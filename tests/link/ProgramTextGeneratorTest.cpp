@@ -147,17 +147,37 @@ TEST_F(ProgramTextGeneratorTest, NestedRepeatLoopsCountWithAVariableEach) {
                                                "  i=i+1;\n}\n", "}\n"}));
 }
 
+// On jam an endless loop jumps back to its label: one inside another needs a
+// label of its own, or its end would jump back to the outer loop's start.
+TEST_F(ProgramTextGeneratorTest, EndlessLoopsInsideEachOtherJumpToTheirOwnLabels) {
+    auto rows = rowsOf({card("loop_inf_start"), card("wait3"), card("loop_inf_start"), card("loop_3_start"),
+                        card("loop_inf_start"), card("beep"), card("loop_inf_end"), card("loop_3_end"),
+                        card("loop_inf_end"), card("loop_inf_end")});
+    std::vector<std::string> jam;
+    for (const TextItem& item : generate(rows)) {
+        jam.push_back(item.text);
+    }
+    EXPECT_EQ(jam, (std::vector<std::string>{"10 @LOOP\r\n", "20 WAIT 180\r\n", "30 @LOOQ\r\n",
+                                             "40 FOR I = 1 TO 3\r\n", "50 @LOOR\r\n", "60 BEEP\r\n",
+                                             "70 GOTO @LOOR\r\n", "80 NEXT\r\n", "90 GOTO @LOOQ\r\n",
+                                             "100 GOTO @LOOP\r\n"}));
+    useLatte();
+    EXPECT_EQ(generate(rows)[2].text, "  while(uart()==-1){\n") << "latte's blocks nest by themselves";
+}
+
 TEST_F(ProgramTextGeneratorTest, CounterNamesFollowTheAlphabetAndRenameWholeNamesOnly) {
     EXPECT_EQ(Gen::counterName("I", 0), "I");
     EXPECT_EQ(Gen::counterName("I", 5), "N");
     EXPECT_EQ(Gen::counterName("i", 2), "k");
     EXPECT_EQ(Gen::counterName("I", 18), "A");
+    EXPECT_EQ(Gen::counterName("LOOP", 1), "LOOQ");
+    EXPECT_EQ(Gen::counterName("LOOP", 0), "LOOP");
     EXPECT_EQ(Gen::renameCounter("i=0;\nwhile(i<3){", "i", "j"), "j=0;\nwhile(j<3){");
     EXPECT_EQ(Gen::renameCounter("i=i+1;\n}", "i", "m"), "m=m+1;\n}");
     EXPECT_EQ(Gen::renameCounter("FOR I = 1 TO 3", "I", "J"), "FOR J = 1 TO 3");
     EXPECT_EQ(Gen::renameCounter("IF I1", "I", "J"), "IF I1");
     // An end with no open loop and a start after unbalanced ends keep the first name.
-    EXPECT_EQ(Gen::openRepeatLoops(rowsOf({card("loop_3_end"), card("loop_3_start")}), 1, 0), 0);
+    EXPECT_EQ(Gen::openLoops(rowsOf({card("loop_3_end"), card("loop_3_start")}), 1, 0, true), 0);
     auto lines = generate(rowsOf({card("loop_3_end"), card("loop_3_start"), card("loop_3_end")}));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1].text, "20 FOR I = 1 TO 3\r\n");

@@ -29,6 +29,13 @@ CardCode inputCode(std::string text, float multiplier) {
     return code;
 }
 
+// A loop card; counter names the repeat loop's variable in text.
+CardCode loopCode(CardCode code, CardLoop loop, std::string counter = "") {
+    code.loop = loop;
+    code.counter = std::move(counter);
+    return code;
+}
+
 CardCode command(std::string text, int32_t delayMs = -1, bool appendTerminator = true, bool echo = true) {
     CardCode code;
     code.text = std::move(text);
@@ -57,10 +64,11 @@ const std::array<std::vector<CardEntry>, CardCatalogue::cardSetCount> cards = {{
          {plainCode("WAIT 180"), plainCode("sleep(3000);")}},
         {"loop_inf_start", "res/cards/basic/r_loop_inf_start.png",
          {"res/cards/basic/jam/r_loop_inf_start_jam.png", "res/cards/basic/latte/r_loop_inf_start_latte.png"},
-         {plainCode("@LOOP"), plainCode("while(uart()==-1){")}},
+         {loopCode(plainCode("@LOOP"), CardLoop::endlessStart, "LOOP"),
+          loopCode(plainCode("while(uart()==-1){"), CardLoop::endlessStart)}},
         {"loop_inf_end", "res/cards/basic/r_loop_inf_end.png",
          {"res/cards/basic/jam/r_loop_inf_end_jam.png", "res/cards/basic/latte/r_loop_inf_end_latte.png"},
-         {plainCode("GOTO @LOOP"), plainCode("}")}},
+         {loopCode(plainCode("GOTO @LOOP"), CardLoop::endlessEnd, "LOOP"), loopCode(plainCode("}"), CardLoop::endlessEnd)}},
     },
     // paprika
     {
@@ -128,24 +136,30 @@ const std::array<std::vector<CardEntry>, CardCatalogue::cardSetCount> cards = {{
          {plainCode("BEEP"), plainCode("beep();")}},
         {"loop_3_start", "res/cards/full/r_loop_3_start.png",
          {"res/cards/full/jam/r_loop_3_start_jam.png", "res/cards/full/latte/r_loop_3_start_latte.png"},
-         {plainCode("FOR I = 1 TO 3"), plainCode("i=0;\nwhile(i<3){")}},
+         {loopCode(plainCode("FOR I = 1 TO 3"), CardLoop::repeatStart, "I"),
+          loopCode(plainCode("i=0;\nwhile(i<3){"), CardLoop::repeatStart, "i")}},
         {"loop_3_end", "res/cards/full/r_loop_3_end.png",
          {"res/cards/full/jam/r_loop_3_end_jam.png", "res/cards/full/latte/r_loop_3_end_latte.png"},
-         {plainCode("NEXT"), plainCode("i=i+1;\n}")}},
+         {loopCode(plainCode("NEXT"), CardLoop::repeatEnd, "I"),
+          loopCode(plainCode("i=i+1;\n}"), CardLoop::repeatEnd, "i")}},
         {"loop_5_start", "res/cards/full/r_loop_5_start.png",
          {"res/cards/full/jam/r_loop_5_start_jam.png", "res/cards/full/latte/r_loop_5_start_latte.png"},
-         {plainCode("FOR I = 1 TO 5"), plainCode("i=0;\nwhile(i<5){")}},
+         {loopCode(plainCode("FOR I = 1 TO 5"), CardLoop::repeatStart, "I"),
+          loopCode(plainCode("i=0;\nwhile(i<5){"), CardLoop::repeatStart, "i")}},
         {"loop_5_end", "res/cards/full/r_loop_5_end.png",
          {"res/cards/full/jam/r_loop_5_end_jam.png", "res/cards/full/latte/r_loop_5_end_latte.png"},
-         {plainCode("NEXT"), plainCode("i=i+1;\n}")}},
+         {loopCode(plainCode("NEXT"), CardLoop::repeatEnd, "I"),
+          loopCode(plainCode("i=i+1;\n}"), CardLoop::repeatEnd, "i")}},
         {"loop_any_start", "res/cards/full/r_loop_any_start.png",
          {"res/cards/full/jam/r_loop_any_start_jam.png", "res/cards/full/latte/r_loop_any_start_latte.png"},
-         {inputCode("FOR I = 1 TO @", 1.0f), inputCode("i=0;\nwhile(i<@){", 1.0f)},
+         {loopCode(inputCode("FOR I = 1 TO @", 1.0f), CardLoop::repeatStart, "I"),
+          loopCode(inputCode("i=0;\nwhile(i<@){", 1.0f), CardLoop::repeatStart, "i")},
          {InputLayout{{0, 3, 50, 30}, {-76, -47, 25, 13}, {-77, 0, 20, 20}},
           InputLayout{{0, 3, 50, 30}, {-76, -47, 25, 13}, {-37, -9, 15, 20}}}},
         {"loop_any_end", "res/cards/full/r_loop_any_end.png",
          {"res/cards/full/jam/r_loop_any_end_jam.png", "res/cards/full/latte/r_loop_any_end_latte.png"},
-         {plainCode("NEXT"), plainCode("i=i+1;\n}")}},
+         {loopCode(plainCode("NEXT"), CardLoop::repeatEnd, "I"),
+          loopCode(plainCode("i=i+1;\n}"), CardLoop::repeatEnd, "i")}},
         {"out1_on", "res/cards/full/r_out1_on.png",
          {"res/cards/full/jam/r_out1_on_jam.png", "res/cards/full/latte/r_out1_on_latte.png"},
          {plainCode("OUT 1, 1"), plainCode("out(o=o|1);")}},
@@ -185,14 +199,25 @@ const std::array<std::vector<CardEntry>, CardCatalogue::cardSetCount> cards = {{
     },
 }};
 
+// The reset after the interrupt leaves the board quiet, whatever the
+// program was doing: LED off, every output off and no PWM running. On jam the
+// mask form OUT0 would leave outputs that a PWM drives running, so each
+// output is set on its own, which also ends its PWM. The stop writes the
+// reset without pauses: it must fit the board's key buffer (126 keys).
+//
+// On latte a program sees the line only through uart(): an endless loop ends
+// on the interrupt, and the footer's loop empties what else came in, so a
+// reset that arrives while the program still runs ends in that loop, which
+// then does the reset's work itself.
 const std::array<TargetSettings, CardCatalogue::targetCount> targets = {{
     // jam
-    {50, true, ":", "\r\n", command("\x1b", 500), command("\nOUT0\n"), {command("\n\n\n\n\nNEW")},
+    {50, true, ":", "\r\n", "", command("\x1b", 500), command("\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n"),
+     {command("\n\n\n\n\nNEW")},
      {command("SAVE 0", 60, false), command("\n", 1000, false), command("RUN")}},
     // latte
-    {5, false, "", "\n", command(" ", 20), command("ms\nout(0)\nexit()\n"),
+    {5, false, "", "\n", "var ", command(" ", 20), command("ms\nled(0)\nout(0)\nexit()\n"),
      {command("cat uart > .", 5, true, false), command("var i=0;var o=0;")},
-     {command("while(uart()!=-1);\n", 5, false, false), command("\x04", 2000, true, false),
+     {command("while(uart()!=-1){led(0);out(0);}\n", 5, false, false), command("\x04", 2000, true, false),
       command("ms .", 5, true, false)}},
 }};
 

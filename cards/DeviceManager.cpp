@@ -83,3 +83,4 @@ int DeviceManager::getDefaultDelayMs() const { return settings().defaultDelayMs;
 std::string DeviceManager::getLineTerminator() const { return settings().lineTerminator; }
 bool DeviceManager::isNumberedLines() const { return settings().numberedLines; }
 std::string DeviceManager::getStatementSeparator() const { return settings().statementSeparator; }
+std::string DeviceManager::getCounterDeclaration() const { return settings().counterDeclaration; }

@@ -40,6 +40,7 @@ public:
     std::string getLineTerminator() const;
     bool isNumberedLines() const;
     std::string getStatementSeparator() const;
+    std::string getCounterDeclaration() const;
 
 protected:
     DeviceManager() = default;

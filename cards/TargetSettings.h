@@ -12,6 +12,9 @@ struct TargetSettings {
     bool numberedLines = false;
     std::string statementSeparator;
     std::string lineTerminator;
+    // Written before the counter's first assignment in a nested repeat loop,
+    // whose variable the header does not declare ("var " on latte).
+    std::string counterDeclaration;
     CardCode interruptCode;
     CardCode resetCode;
     std::vector<CardCode> headerCodes;

@@ -9,6 +9,7 @@
 #include "cards/LocalizedResources.h"
 #include "editor/NumberEntry.h"
 #include "editor/SaveProblemSign.h"
+#include "editor/ProblemMarks.h"
 #include "editor/SavedProgramLoader.h"
 #include "editor/TargetChooser.h"
 #include "editor/VirtualBoardView.h"
@@ -26,6 +27,7 @@
 #include "engine/RotateBy.h"
 #include "link/LinkWorkers.h"
 #include "link/PortChooser.h"
+#include "link/ProgramCheck.h"
 #include "link/TransferPanels.h"
 #include "saves/SaveDataManager.h"
 #include "saves/ScreenNavigator.h"
@@ -65,6 +67,7 @@ FieldScene::~FieldScene() {
     // The workers drop their reports and empty the manager's slots first.
     link_.reset();
     boardView_.reset();
+    problemMarks_.reset();
 }
 
 bool FieldScene::init(SaveData* data) {
@@ -94,6 +97,7 @@ bool FieldScene::init(SaveData* data) {
     buildSettingsBar();
 
     panels_ = std::make_unique<TransferPanels>(this);
+    problemMarks_ = std::make_unique<ProblemMarks>(this, *model_);
     numberEntry_ = std::make_unique<NumberEntry>(this, [this] { saveField(); });
     targetChooser_ = std::make_unique<TargetChooser>(this, targetButton, [this] { applyTarget(); });
     LinkScreen screen;
@@ -118,7 +122,7 @@ bool FieldScene::init(SaveData* data) {
     boardView_ = std::make_unique<VirtualBoardView>(*this);
 
     link_->startStartup();
-    link_->fillManagerSlots([this] { link_->startSend(model_->programRows()); }, [this] { link_->startStop(); });
+    link_->fillManagerSlots([this] { play(); }, [this] { link_->startStop(); });
     applyTarget();
 
     auto* mouse = engine::EventListenerMouse::create();
@@ -283,7 +287,7 @@ void FieldScene::registerListeners() {
     if (playButton) {
         PressListener::attach(playButton, [this] {
             saveThumbnail({});
-            link_->startSend(model_->programRows());
+            play();
         });
     }
     PressListener::attach(stopButton, [this] { link_->startStop(); }, [this] { return stopButton->isVisible(); });
@@ -405,6 +409,17 @@ void FieldScene::applyTarget() {
     }
 }
 
+bool FieldScene::play() {
+    const std::vector<ProgramProblem> problems = ProgramCheck::check(model_->programRows());
+    if (!problems.empty()) {
+        problemMarks_->show(problems);
+        return false;
+    }
+    problemMarks_->clear();
+    link_->startSend(model_->programRows());
+    return true;
+}
+
 void FieldScene::openSettings() {
     settingsBar->stopAllActions();
     settingsBar->runAction(engine::MoveTo::create(0.2f, Vec2(0, 0)));
@@ -472,6 +487,10 @@ void FieldScene::saveField() {
         }));
     }
     ++saveCount;
+    // Every change to the field comes through here: a changed card loses its mark.
+    if (problemMarks_) {
+        problemMarks_->refresh();
+    }
     auto* store = SaveDataManager::getInstance();
     const bool firstStore = saveData->modify.empty();
     store->saveProgram(saveData.get(), program);

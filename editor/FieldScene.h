@@ -22,6 +22,7 @@
 
 class AlertView;
 class NumberEntry;
+class ProblemMarks;
 class PortChooser;
 class SaveProblemSign;
 class TargetChooser;
@@ -62,6 +63,9 @@ public:
     void showNotice(const std::string& title, const std::string& message, const std::string& picture);
     // The notice on top, if one is shown.
     AlertView* shownNotice() const;
+    // Play: checks the program first; a program with problems is marked on
+    // the field and nothing is sent. True when the program went to the send.
+    bool play();
 
     // The program's file and thumbnail.
     void saveField();
@@ -80,6 +84,7 @@ public:
     TargetChooser& targetChooser() { return *targetChooser_; }
     SaveProblemSign& saveSign() { return *saveSign_; }
     VirtualBoardView& boardView() { return *boardView_; }
+    ProblemMarks& problemMarks() { return *problemMarks_; }
 
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
@@ -134,4 +139,5 @@ private:
     std::unique_ptr<LinkWorkers> link_;
     std::unique_ptr<SaveProblemSign> saveSign_;
     std::unique_ptr<VirtualBoardView> boardView_;
+    std::unique_ptr<ProblemMarks> problemMarks_;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cards/CardNumberRange.h"
 #include "cards/DeviceManager.h"
+#include "cards/LocalizedResources.h"
 #include "engine/CallFunc.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -16,6 +18,7 @@
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
 #include "engine/TextInput.h"
+#include "link/ProgramTextGenerator.h"
 
 using engine::Vec2;
 using engine::ui::EditBox;
@@ -58,6 +61,14 @@ bool NumberEntry::isValidNumber(const std::string& text) {
 
 std::string NumberEntry::storedNumber(const std::string& text) {
     return !text.empty() && text.front() == '.' ? "0" + text : text;
+}
+
+bool NumberEntry::fitsCard(const std::string& text, int cardSet, int cardIndex) {
+    if (text.empty() || cardSet < 0 || cardIndex < 0) {
+        return true;
+    }
+    auto range = CardNumberRange::forCard(static_cast<uint32_t>(cardSet), static_cast<uint32_t>(cardIndex));
+    return !range || range->accepts(ProgramTextGenerator::readDecimal(storedNumber(text)));
 }
 
 engine::Sprite* NumberEntry::createCardPicture(const InputCardSprite* card) const {
@@ -152,7 +163,11 @@ void NumberEntry::finishNumberInput(EditBox* box) {
     }
     ++finishes_;
     const std::string text = box->getText();
-    if (!isValidNumber(text)) {
+    const bool fits = !target_ || fitsCard(text, target_->cardSet, target_->cardIndex);
+    if (!isValidNumber(text) || !fits) {
+        if (!fits) {
+            showHint();
+        }
         shake();
         reopenBoxSoon();
         return;
@@ -182,6 +197,26 @@ void NumberEntry::shake() {
     overlay_->runAction(shaking);
 }
 
+void NumberEntry::showHint() {
+    if (numberHint || !target_) {
+        return;
+    }
+    auto range = CardNumberRange::forCard(static_cast<uint32_t>(target_->cardSet),
+                                          static_cast<uint32_t>(target_->cardIndex));
+    if (!range) {
+        return;
+    }
+    numberHint = engine::Label::createWithSystemFont(
+        LocalizedResources::getInstance()->pick(range->hintJapanese, range->hintEnglish), "Helvetica",
+        hintFontSize);
+    numberHint->setTextColor(engine::Color4B(255, 255, 255, 255));
+    // Just under the box, centred on it.
+    const engine::Size boxSize = numberBox->getContentSize();
+    numberHint->setPosition(numberBox->getPosition() -
+                            Vec2(0, boxSize.height / 2 + numberHint->getContentSize().height / 2 + 6));
+    overlay_->addChild(numberHint);
+}
+
 void NumberEntry::reopenBoxSoon() {
     // On the next step: a box losing the keyboard to another one hears of it
     // before the other has it, and must not take it back.
@@ -205,6 +240,7 @@ void NumberEntry::close() {
     overlay_ = nullptr;
     numberOverlay = nullptr;
     numberBox = nullptr;
+    numberHint = nullptr;
     target_ = nullptr;
     numberTarget = nullptr;
 }

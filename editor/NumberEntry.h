@@ -7,6 +7,7 @@
 #include "editor/InputCardSprite.h"
 #include "engine/EditBox.h"
 #include "engine/EditBoxDelegate.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/RefPtr.h"
 
@@ -14,7 +15,10 @@
 // shows at full size where the card lies, and a box over its number takes
 // the typing. Confirming a number (digits with at most one point) stores it on
 // the card and closes; any other text shakes the overlay and stays there to
-// be corrected. The overlay takes every touch while it is open.
+// be corrected. A number the card cannot run on the board (a wait past 546 s,
+// a repeat count that is 0, not whole or past 32767) is refused the same way,
+// and a short hint under the box says what fits. The overlay takes every
+// touch while it is open.
 //
 // Return, a touch beside the box, Escape and losing the keyboard to another
 // box all confirm: what was typed is never thrown away. After a rejected text
@@ -28,6 +32,7 @@ class NumberEntry : public engine::ui::EditBoxDelegate {
     static constexpr float shakeDistance = 10;
     static constexpr float shakeStepSeconds = 0.02f;
     static constexpr unsigned shakeTimes = 3;
+    static constexpr float hintFontSize = 18;
     static constexpr float fadeSeconds = 0.1f;
 
     // host: the editor layer the overlay goes on (not owned). onStored runs
@@ -50,10 +55,15 @@ class NumberEntry : public engine::ui::EditBoxDelegate {
     static bool isValidNumber(const std::string& text);
     // How a valid text is stored: ".5" becomes "0.5".
     static std::string storedNumber(const std::string& text);
+    // A valid text that the card (cardSet, index) can carry: empty, or a
+    // number within the card's range. Cards without a range take any.
+    static bool fitsCard(const std::string& text, int cardSet, int cardIndex);
 
     InputCardSprite* numberTarget = nullptr;
     engine::Layer* numberOverlay = nullptr;
     engine::ui::EditBox* numberBox = nullptr;
+    // Under the box once a number was refused: what fits ("0〜546 びょう").
+    engine::Label* numberHint = nullptr;
 
   private:
     static constexpr int shakeTag = 0x5e4b;
@@ -61,6 +71,7 @@ class NumberEntry : public engine::ui::EditBoxDelegate {
     engine::Sprite* createCardPicture(const InputCardSprite* card) const;
     engine::ui::EditBox* createBox(const InputCardSprite* card, const engine::Sprite* picture);
     void shake();
+    void showHint();
     void reopenBoxSoon();
     void close();
 

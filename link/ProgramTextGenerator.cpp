@@ -14,6 +14,10 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool isNameChar(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Length of the longest prefix of text[start..] that forms a decimal number
@@ -89,6 +93,73 @@ std::string ProgramTextGenerator::formatNumber(double number) {
     return stream.str();
 }
 
+std::string ProgramTextGenerator::wholeNumber(double number) {
+    constexpr double limit = 1e15;
+    if (std::isnan(number)) {
+        return "0";
+    }
+    const double rounded = std::round(std::clamp(number, -limit, limit));
+    return std::to_string(static_cast<long long>(rounded));
+}
+
+int ProgramTextGenerator::openLoops(const ProgramRowsView& rows, std::size_t row, std::size_t slot, bool repeat) {
+    auto* device = DeviceManager::getInstance();
+    const CardLoop start = repeat ? CardLoop::repeatStart : CardLoop::endlessStart;
+    const CardLoop end = repeat ? CardLoop::repeatEnd : CardLoop::endlessEnd;
+    int open = 0;
+    for (std::size_t r = 0; r <= row && r < rows.rowCount(); ++r) {
+        const std::size_t slots = r == row ? std::min(slot, rows.slotCount(r)) : rows.slotCount(r);
+        for (std::size_t s = 0; s < slots; ++s) {
+            auto card = rows.slotCard(r, s);
+            if (!card) {
+                continue;
+            }
+            const CardLoop loop = device->getCardCode(card->cardIndex, card->cardSet).loop;
+            if (loop == start) {
+                ++open;
+            } else if (loop == end && open > 0) {
+                --open;
+            }
+        }
+    }
+    return open;
+}
+
+std::string ProgramTextGenerator::counterName(const std::string& first, int depth) {
+    if (first.empty() || depth <= 0) {
+        return first;
+    }
+    const char c = first.back();
+    const char base = c >= 'a' && c <= 'z' ? 'a' : c >= 'A' && c <= 'Z' ? 'A' : 0;
+    if (base == 0) {
+        return first;
+    }
+    std::string name = first;
+    name.back() = static_cast<char>(base + (c - base + depth) % 26);
+    return name;
+}
+
+std::string ProgramTextGenerator::renameCounter(const std::string& text, const std::string& from,
+                                                const std::string& to) {
+    if (from.empty() || from == to) {
+        return text;
+    }
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool standsAlone = text.compare(at, from.size(), from) == 0 &&
+                                 (at == 0 || !isNameChar(text[at - 1])) &&
+                                 (at + from.size() >= text.size() || !isNameChar(text[at + from.size()]));
+        if (standsAlone) {
+            out += to;
+            at += from.size();
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
 std::string ProgramTextGenerator::substituteNumber(std::string text, const std::string& placeholder,
                                                    const std::string& number) {
     if (placeholder.empty()) {
@@ -147,7 +218,22 @@ std::optional<TextItem> ProgramTextGenerator::generateRowLine(const ProgramRowsV
         CardCode code = device->getCardCode(card->cardIndex, card->cardSet);
         std::string piece = code.text;
         if (!code.placeholder.empty()) {
-            piece = substituteNumber(piece, code.placeholder, formatNumber(cardNumber(*card, code)));
+            piece = substituteNumber(piece, code.placeholder, wholeNumber(cardNumber(*card, code)));
+        }
+        if (!code.counter.empty()) {
+            // A loop inside another of its kind counts with a variable (or
+            // jumps to a label) of its own; the outermost keeps the
+            // catalogue's, so one level writes as ever.
+            const bool repeat = code.loop == CardLoop::repeatStart || code.loop == CardLoop::repeatEnd;
+            const bool end = code.loop == CardLoop::repeatEnd || code.loop == CardLoop::endlessEnd;
+            const int open = openLoops(rows, row, slot, repeat);
+            const int depth = end ? std::max(0, open - 1) : open;
+            if (depth > 0) {
+                piece = renameCounter(piece, code.counter, counterName(code.counter, depth));
+                if (code.loop == CardLoop::repeatStart) {
+                    piece = device->getCounterDeclaration() + piece;
+                }
+            }
         }
         if (started) {
             piece = device->getStatementSeparator() + piece;

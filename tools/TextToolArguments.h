@@ -22,7 +22,10 @@ struct TextToolArguments {
         "           field as the editor opens it and the rows they make are printed;\n"
         "           cards that cannot be laid are named on stderr\n"
         "  --send   also print what a send writes before and after the program\n"
-        "  --list   print every card name\n";
+        "  --list   print every card name\n"
+        "The rows are checked as play checks them: each problem (a loop card without\n"
+        "its partner, a missing or out-of-range number, ...) is named on stderr with\n"
+        "its row and card, and the exit code is 2.\n";
 
     CodeTarget target = CodeTarget::jam;
     bool wholeSend = false;

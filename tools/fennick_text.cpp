@@ -7,6 +7,9 @@
 // Each ROW is one program row: card names joined by '+', '-' for an empty row,
 // and name=value for a card that carries a typed number (wait_any=1.5).
 // FILE is a saved program (savedatas/N.plist), read as the editor opens it.
+// The rows are checked as play checks them before a send: each problem is
+// named on stderr (row and card) and the exit code is 2; the text is printed
+// all the same.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -15,6 +18,7 @@
 #include "cards/CardCatalogue.h"
 #include "cards/CodeTarget.h"
 #include "cards/DeviceManager.h"
+#include "link/ProgramCheck.h"
 #include "link/ProgramRows.h"
 #include "link/ProgramTextGenerator.h"
 #include "tools/SavedProgramReader.h"
@@ -97,6 +101,10 @@ int main(int argc, char** argv) {
         }
         parsed.rows = std::move(read.rows);
     }
+    const std::vector<ProgramProblem> problems = ProgramCheck::check(parsed.rows);
+    for (const ProgramProblem& problem : problems) {
+        std::cerr << "fennick-text: " << ProgramCheck::describe(problem) << "\n";
+    }
     int braceDepth = 0;
     if (parsed.wholeSend) {
         // What a send writes before the program: interrupt, reset, header.
@@ -115,5 +123,5 @@ int main(int argc, char** argv) {
             printItem(ProgramTextGenerator::itemFromCode(code));
         }
     }
-    return 0;
+    return problems.empty() ? 0 : 2;
 }

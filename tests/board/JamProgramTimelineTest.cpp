@@ -155,9 +155,10 @@ TEST(JamProgramTimeline, ProgramsRunAsTheModelSays) {
     }
 }
 
-// The stop (ESC, then OUT0) after programs that leave the LED, outputs and a
-// PWM on: the board keeps the LED and the PWM, OUT0 ends the other outputs.
-TEST(JamProgramTimeline, StopLeavesTheLedAndPwmAndEndsTheOtherOutputs) {
+// The stop (ESC, then the reset) after programs that leave the LED, outputs
+// and a PWM on: the reset sets each output on its own, which also ends a PWM,
+// and switches the LED off.
+TEST(JamProgramTimeline, StopSwitchesOffTheLedOutputsAndPwm) {
     struct StopCase {
         const char* name;
         std::vector<std::string> program;
@@ -165,11 +166,11 @@ TEST(JamProgramTimeline, StopLeavesTheLedAndPwmAndEndsTheOtherOutputs) {
         int pwm3;
     };
     const std::vector<StopCase> cases = {
-        {"blink", {"10 @LOOP", "20 LED 1", "30 WAIT 60", "40 LED 0", "50 WAIT 60", "60 GOTO @LOOP"}, true, 0},
-        {"motor", {"10 @LOOP", "20 OUT 33", "30 PWM 3, 230", "40 WAIT 60", "50 GOTO @LOOP"}, false, 2300},
+        {"blink", {"10 @LOOP", "20 LED 1", "30 WAIT 60", "40 LED 0", "50 WAIT 60", "60 GOTO @LOOP"}, false, 0},
+        {"motor", {"10 @LOOP", "20 OUT 33", "30 PWM 3, 230", "40 WAIT 60", "50 GOTO @LOOP"}, false, 0},
         {"outputs on",
          {"10 LED 1", "20 OUT 1, 1", "30 OUT 6, 1", "40 @LOOP", "50 WAIT 60", "60 GOTO @LOOP"},
-         true,
+         false,
          0},
     };
     for (const StopCase& c : cases) {

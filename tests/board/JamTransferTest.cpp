@@ -74,7 +74,7 @@ TEST(JamTransfer, RepeatBlockBeepsItsCount) {
     }
 }
 
-TEST(JamTransfer, StopDuringTheRunLeavesOutputsOffButThePwmRunning) {
+TEST(JamTransfer, StopDuringTheRunLeavesLedOutputsAndPwmOff) {
     const std::vector<std::string> drive = {"10 @LOOP",    "20 OUT 33",  "30 PWM 3, 145", "40 WAIT 60",
                                             "50 OUT 1, 1", "60 WAIT 30", "70 GOTO @LOOP"};
     // Stops at several moments of the loop, in a wait and right after a change.
@@ -85,10 +85,12 @@ TEST(JamTransfer, StopDuringTheRunLeavesOutputsOffButThePwmRunning) {
         ASSERT_NE(board.timeline().outputs(), 0) << runFor;
         BoardMicros stopped = board.now();
         play(board, jamStop());
-        board.advance(0.5);
+        // The reset's 48 keys take the board 0.8 s at one key a frame.
+        board.advance(1.0);
         EXPECT_EQ(board.timeline().outputs(), 0) << runFor;
-        // The stop's OUT0 is the mask form, which leaves a PWM running.
-        EXPECT_EQ(board.timeline().pwm(3), 1450) << runFor;
+        // Each output is set on its own, which also ends its PWM.
+        EXPECT_EQ(board.timeline().pwm(3), 0) << runFor;
+        EXPECT_FALSE(board.timeline().led()) << runFor;
         std::vector<std::string> answers = printedSince(board, stopped);
         ASSERT_EQ(answers.size(), 3u) << runFor;
         EXPECT_EQ(answers[0].rfind("Break in ", 0), 0u) << answers[0];

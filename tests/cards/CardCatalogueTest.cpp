@@ -132,7 +132,9 @@ TEST(CardCatalogueTest, TargetSettingsHoldTheTransferCommands) {
     EXPECT_EQ(jamSettings.lineTerminator, "\r\n");
     EXPECT_EQ(jamSettings.interruptCode.text, "\x1b");
     EXPECT_EQ(jamSettings.interruptCode.delayMs, 500);
-    EXPECT_EQ(jamSettings.resetCode.text, "\nOUT0\n");
+    // Each output on its own: the mask form OUT0 leaves outputs a PWM drives running.
+    EXPECT_EQ(jamSettings.resetCode.text, "\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n");
+    EXPECT_EQ(jamSettings.counterDeclaration, "");
     ASSERT_EQ(jamSettings.headerCodes.size(), 1u);
     EXPECT_EQ(jamSettings.headerCodes[0].text, "\n\n\n\n\nNEW");
     ASSERT_EQ(jamSettings.footerCodes.size(), 3u);
@@ -146,17 +148,67 @@ TEST(CardCatalogueTest, TargetSettingsHoldTheTransferCommands) {
     EXPECT_EQ(latteSettings.statementSeparator, "");
     EXPECT_EQ(latteSettings.lineTerminator, "\n");
     EXPECT_EQ(latteSettings.interruptCode, (CardCode{CardKind::plain, " ", 20, true, true, "", 1}));
-    EXPECT_EQ(latteSettings.resetCode.text, "ms\nout(0)\nexit()\n");
+    EXPECT_EQ(latteSettings.resetCode.text, "ms\nled(0)\nout(0)\nexit()\n");
+    EXPECT_EQ(latteSettings.counterDeclaration, "var ");
     EXPECT_EQ(latteSettings.resetCode.delayMs, -1);
     ASSERT_EQ(latteSettings.headerCodes.size(), 2u);
     EXPECT_EQ(latteSettings.headerCodes[0], (CardCode{CardKind::plain, "cat uart > .", 5, true, false, "", 1}));
     EXPECT_EQ(latteSettings.headerCodes[1].text, "var i=0;var o=0;");
     ASSERT_EQ(latteSettings.footerCodes.size(), 3u);
     EXPECT_EQ(latteSettings.footerCodes[0],
-              (CardCode{CardKind::plain, "while(uart()!=-1);\n", 5, false, false, "", 1}));
+              (CardCode{CardKind::plain, "while(uart()!=-1){led(0);out(0);}\n", 5, false, false, "", 1}));
     EXPECT_EQ(latteSettings.footerCodes[1], (CardCode{CardKind::plain, "\x04", 2000, true, false, "", 1}));
     EXPECT_EQ(latteSettings.footerCodes[2], (CardCode{CardKind::plain, "ms .", 5, true, false, "", 1}));
     EXPECT_THROW(CardCatalogue::targetSettings(2), std::out_of_range);
+}
+
+// The stop writes the reset without pauses right after the interrupt: all of
+// it must fit the board's key buffer, which the break has just emptied.
+TEST(CardCatalogueTest, EveryResetFitsTheBoardsKeyBuffer) {
+    constexpr std::size_t keyBuffer = 126;
+    for (std::size_t target = 0; target < CardCatalogue::targetCount; ++target) {
+        const TargetSettings& settings = CardCatalogue::targetSettings(target);
+        EXPECT_LE(settings.resetCode.text.size(), keyBuffer) << target;
+        EXPECT_LT(settings.resetCode.delayMs, 0) << "the stop writes it without pauses";
+        EXPECT_GT(settings.interruptCode.delayMs, 0) << "the board needs time after the interrupt";
+    }
+}
+
+TEST(CardCatalogueTest, LoopCardsSayTheirPartAndCounter) {
+    struct Case {
+        const char* name;
+        CardLoop loop;
+        const char* jamCounter;
+        const char* latteCounter;
+    };
+    const Case cases[] = {
+        {"loop_inf_start", CardLoop::endlessStart, "LOOP", ""},
+        {"loop_inf_end", CardLoop::endlessEnd, "LOOP", ""},
+        {"loop_3_start", CardLoop::repeatStart, "I", "i"},
+        {"loop_3_end", CardLoop::repeatEnd, "I", "i"},
+        {"loop_5_start", CardLoop::repeatStart, "I", "i"},
+        {"loop_5_end", CardLoop::repeatEnd, "I", "i"},
+        {"loop_any_start", CardLoop::repeatStart, "I", "i"},
+        {"loop_any_end", CardLoop::repeatEnd, "I", "i"},
+        {"led1", CardLoop::none, "", ""},
+        {"wait_any", CardLoop::none, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ref = CardCatalogue::findCard(c.name);
+        ASSERT_TRUE(ref);
+        const CardCode& jamCode = CardCatalogue::cardCode(ref->cardSet, jam, ref->index);
+        const CardCode& latteCode = CardCatalogue::cardCode(ref->cardSet, latte, ref->index);
+        EXPECT_EQ(jamCode.loop, c.loop);
+        EXPECT_EQ(latteCode.loop, c.loop);
+        EXPECT_EQ(jamCode.counter, c.jamCounter);
+        EXPECT_EQ(latteCode.counter, c.latteCounter);
+        // The counter stands in the text as a name of its own.
+        if (*c.jamCounter && c.loop == CardLoop::repeatStart) {
+            EXPECT_NE(jamCode.text.find(std::string(" ") + c.jamCounter + " "), std::string::npos);
+            EXPECT_NE(latteCode.text.find(std::string(c.latteCounter) + "<"), std::string::npos);
+        }
+    }
 }
 
 TEST(CardCatalogueTest, CardsAreFoundByName) {

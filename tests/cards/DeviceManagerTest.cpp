@@ -46,7 +46,11 @@ TEST_F(DeviceManagerTest, LookupsFollowTheCurrentTarget) {
 
     device()->currentTarget = 0;
     EXPECT_EQ(device()->getCardCodeImage(2, 2), "res/cards/full/jam/r_waita_jam.png");
-    EXPECT_EQ(device()->getResetCode().text, "\nOUT0\n");
+    EXPECT_EQ(device()->getResetCode().text, "\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n");
+    EXPECT_EQ(device()->getCounterDeclaration(), "");
+    device()->currentTarget = 1;
+    EXPECT_EQ(device()->getCounterDeclaration(), "var ");
+    device()->currentTarget = 0;
 }
 
 TEST_F(DeviceManagerTest, CardIndexPastTheEndGivesEmptyAnswers) {

@@ -234,9 +234,11 @@ TEST_F(EditorOnBoardTest, JamStopDuringTheRunLeavesOutputsOffAndThePwmRunning) {
         ASSERT_NE(board().timeline().pwm(3), 0);
         const BoardMicros stopped = board().now();
         pressStop();
-        board().advance(0.5);
+        // The reset's 48 keys take the board 0.8 s at one key a frame.
+        board().advance(1.0);
         EXPECT_EQ(board().timeline().outputs(), 0);
-        EXPECT_EQ(board().timeline().pwm(3), 2300);
+        EXPECT_EQ(board().timeline().pwm(3), 0);
+        EXPECT_FALSE(board().timeline().led());
         std::vector<std::string> answers;
         for (const BoardEvent& event : board().timeline().eventsOf(BoardEventKind::print)) {
             if (event.at >= stopped) {
@@ -292,20 +294,24 @@ TEST_F(EditorOnBoardTest, LatteStopAtTheLoopsCheckLeavesAllOutputsOff) {
     }
 }
 
-TEST_F(EditorOnBoardTest, LatteStopInTheMiddleOfASleepTakesASecondPress) {
+// When the space lands earlier in a sleep, the program ends only when its
+// loop looks at the line; the reset arrives before that and waits, and the
+// program's closing loop, which empties the input, finds it there and
+// switches everything off itself.
+TEST_F(EditorOnBoardTest, LatteStopInTheMiddleOfASleepSwitchesOffWhenTheLoopLooks) {
     openOn(BoardTarget::latte);
     buildDrivingLoop();
     pressPlay();
     board().advance(2.5);
     ASSERT_TRUE(latteRunning());
+    ASSERT_NE(board().timeline().outputs(), 0);
     pressStop();
-    board().advance(1.5);
+    board().advance(2.5);  // past the end of the round the stop fell into
     EXPECT_FALSE(latteRunning()) << "the space ended the loop";
-    EXPECT_NE(board().timeline().outputs(), 0) << "the program's closing loop took the reset";
-    pressStop();
-    board().advance(0.5);
     EXPECT_EQ(board().timeline().outputs(), 0);
     EXPECT_EQ(board().timeline().pwm(3), 0);
+    EXPECT_FALSE(board().timeline().led());
+    EXPECT_EQ(dynamic_cast<const LatteFirmware&>(board().firmware()).mode(), LatteFirmware::Mode::shell);
 }
 
 TEST_F(EditorOnBoardTest, ThePausesAreEnoughAndASenderWithoutThemLosesCharacters) {

@@ -240,7 +240,7 @@ TEST_F(FieldSceneLinkTest, StopWritesTheInterruptAndResetAndShowsTheWaitOverlay)
     ASSERT_TRUE(pending);
     pending();
     harness.stepFrames(2);
-    EXPECT_EQ(backend->bytes(), "\x1b\nOUT0\n");
+    EXPECT_EQ(backend->bytes(), "\x1b\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n");
     EXPECT_EQ(editor->panels().waitOverlay, nullptr);
 }
 

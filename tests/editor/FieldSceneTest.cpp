@@ -206,8 +206,8 @@ TEST_F(FieldSceneTest, PlayTypesTheProgramAndThePanelShowsIt) {
     Vec2 play = world(editor->playButton);
     harness.tap(0, play.x, play.y);
     harness.stepFrames(2);
-    EXPECT_EQ(backend->bytes(), std::string("\x1b") + "\nOUT0\n" + "\n\n\n\n\nNEW\r\n" + "10 LED 1\r\n" +
-                                    "SAVE 0" + "\n" + "RUN\r\n");
+    EXPECT_EQ(backend->bytes(), std::string("\x1b") + "\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n" +
+                                    "\n\n\n\n\nNEW\r\n" + "10 LED 1\r\n" + "SAVE 0" + "\n" + "RUN\r\n");
     TransferPanels& panels = editor->panels();
     ASSERT_NE(panels.transferPanel, nullptr);
     EXPECT_EQ(panels.collectedText(), "\n\n\n\n\nNEW\r\n10 LED 1\r\nSAVE 0\nRUN\r\n");

@@ -9,6 +9,7 @@
 
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
+#include "cards/LocalizedResources.h"
 #include "editor/InputCardSprite.h"
 #include "engine/Director.h"
 #include "engine/EditBox.h"
@@ -266,6 +267,75 @@ TEST_F(NumberEntryTest, AnInvalidNumberShakesThreeTimesAndStoresNothing) {
         card->setValue("3");
         stored = 0;
     }
+}
+
+TEST(NumberEntryRules, RefusesNumbersTheCardCannotRunOnTheBoard) {
+    const int wait = static_cast<int>(cardIndexOf("wait_any"));
+    const int count = static_cast<int>(cardIndexOf("loop_any_start"));
+    const int set = static_cast<int>(fullSet);
+    struct Case {
+        int card;
+        std::string text;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {wait, "", true},        {wait, "0", true},      {wait, "0.01", true},   {wait, "546", true},
+        {wait, "546.0", true},   {wait, "546.5", false}, {wait, "1000", false},  {wait, "20000", false},
+        {count, "", true},       {count, "1", true},     {count, "32767", true}, {count, "0", false},
+        {count, "00", false},    {count, "2.5", false},  {count, ".5", false},   {count, "32768", false},
+        {count, "65537", false}, {count, "3.", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumberEntry::fitsCard(c.text, set, c.card), c.fits) << c.card << " \"" << c.text << '"';
+    }
+    // Cards without a number, and cards not in the catalogue, take anything valid.
+    EXPECT_TRUE(NumberEntry::fitsCard("99999", set, static_cast<int>(cardIndexOf("beep"))));
+    EXPECT_TRUE(NumberEntry::fitsCard("99999", 7, 0));
+}
+
+TEST_F(NumberEntryTest, AWaitTooLongShakesAndAHintSaysWhatFits) {
+    struct Case {
+        int language;
+        const char* hint;
+    };
+    for (const Case& c : {Case{0, "0 to 546 seconds"}, Case{LocalizedResources::japanese, "0〜546 びょう"}}) {
+        SCOPED_TRACE(c.hint);
+        LocalizedResources::getInstance()->setLanguage(c.language);
+        entry->openNumberInput(card);
+        engine::Layer* overlay = entry->numberOverlay;
+        EXPECT_EQ(entry->numberHint, nullptr) << "no hint before a refusal";
+        retype("547");
+        press(Key::RETURN);
+        EXPECT_EQ(followShake(overlay).leftSwings, 3);
+        EXPECT_EQ(card->getValue(), "3");
+        EXPECT_EQ(stored, 0);
+        ASSERT_TRUE(entry->isOpen());
+        ASSERT_NE(entry->numberHint, nullptr);
+        EXPECT_EQ(entry->numberHint->getParent(), overlay);
+        EXPECT_EQ(entry->numberHint->getString(), c.hint);
+        EXPECT_LT(entry->numberHint->getPositionY(),
+                  entry->numberBox->getPositionY() - entry->numberBox->getContentSize().height / 2)
+            << "under the box";
+
+        retype("546");
+        press(Key::RETURN);
+        EXPECT_EQ(card->getValue(), "546");
+        EXPECT_EQ(stored, 1);
+        EXPECT_EQ(entry->numberHint, nullptr);
+        harness.step(0.2f);
+        card->setValue("3");
+        stored = 0;
+    }
+    LocalizedResources::getInstance()->setLanguage(0);
+}
+
+TEST_F(NumberEntryTest, AValueFromAnOldFileThatNoLongerFitsIsShownAndKept) {
+    card->setValue("20000");
+    entry->openNumberInput(card);
+    EXPECT_EQ(entry->numberBox->getText(), "20000");
+    press(Key::RETURN);
+    EXPECT_TRUE(entry->isOpen()) << "confirming it unchanged is refused too";
+    EXPECT_EQ(card->getValue(), "20000") << "but the card keeps it until it is corrected";
 }
 
 TEST_F(NumberEntryTest, AConfirmationDuringAShakeStoresAndRestsTheOverlay) {

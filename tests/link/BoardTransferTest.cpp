@@ -60,7 +60,7 @@ ProgramRows rowsOf(const std::vector<std::pair<std::size_t, StatementCard>>& car
 // The commands of both targets around the program lines, as the board must see them.
 const std::vector<Segment> jamBefore = {
     {"\x1b", 500, false},
-    {"\nOUT0\n", 50, false},
+    {"\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n", 50, false},
     {"\n\n\n\n\nNEW\r\n", 50, true},
 };
 const std::vector<Segment> jamAfter = {
@@ -70,12 +70,12 @@ const std::vector<Segment> jamAfter = {
 };
 const std::vector<Segment> latteBefore = {
     {" ", 20, false},
-    {"ms\nout(0)\nexit()\n", 5, false},
+    {"ms\nled(0)\nout(0)\nexit()\n", 5, false},
     {"cat uart > .\n", 5, false},
     {"var i=0;var o=0;\n", 5, true},
 };
 const std::vector<Segment> latteAfter = {
-    {"while(uart()!=-1);\n", 5, false},
+    {"while(uart()!=-1){led(0);out(0);}\n", 5, false},
     {"\x04\n", 2000, false},
     {"ms .\n", 5, false},
 };
@@ -225,8 +225,9 @@ TEST_F(BoardTransferTest, StopWritesTheInterruptWithItsPauseThenTheResetWithoutP
         std::vector<Segment> expected;
     };
     const Case cases[] = {
-        {CodeTarget::jam, {{"\x1b", 500, false}, {"\nOUT0\n", 0, false}}},
-        {CodeTarget::latte, {{" ", 20, false}, {"ms\nout(0)\nexit()\n", 0, false}}},
+        {CodeTarget::jam,
+         {{"\x1b", 500, false}, {"\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n", 0, false}}},
+        {CodeTarget::latte, {{" ", 20, false}, {"ms\nled(0)\nout(0)\nexit()\n", 0, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.target));
@@ -247,7 +248,7 @@ TEST_F(BoardTransferTest, AByteRefusedEndsTheSendThereWithConnectionFailed) {
         wireOf(around(jamBefore, {{"10 LED 1\r\n", 50, true}, {"30 LED 0\r\n", 50, true}}, jamAfter));
     // The interrupt, the reset, the header, a program line, the last byte.
     for (std::size_t failing :
-         {std::size_t{1}, std::size_t{2}, std::size_t{12}, std::size_t{30}, full.size()}) {
+         {std::size_t{1}, std::size_t{2}, std::size_t{55}, std::size_t{65}, full.size()}) {
         SCOPED_TRACE(failing);
         port.clearRecord();
         port.failFromWrite(failing);

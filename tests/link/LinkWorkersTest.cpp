@@ -216,7 +216,7 @@ TEST_F(LinkWorkersTest, ASendShowsThePanelEchoesItsTextAndFinishes) {
     EXPECT_EQ(events, (Events{"showTransferPanel", "finishTransferPanel"}));
     EXPECT_EQ(panelText, "\n\n\n\n\nNEW\r\n10 LED 1\r\nSAVE 0\nRUN\r\n");
     EXPECT_EQ(backend->openedPorts(), std::vector<std::string>{"/dev/ttyUSB0"});
-    EXPECT_EQ(backend->bytes(), "\x1b\nOUT0\n" + panelText);
+    EXPECT_EQ(backend->bytes(), "\x1b\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n" + panelText);
 }
 
 TEST_F(LinkWorkersTest, TheSendWritesTheRowsAsTheyWereWhenPlayWasPressed) {
@@ -234,7 +234,7 @@ TEST_F(LinkWorkersTest, TheSendWritesTheRowsAsTheyWereWhenPlayWasPressed) {
 TEST_F(LinkWorkersTest, AnUnpluggedBoardMidSendShowsTheMessageThenSearchesThenSlidesTheBarUp) {
     listBoard();
     LinkWorkers workers(screen(), inlineWorkers());
-    backend->failFromWrite(20);
+    backend->failFromWrite(62);
     // The board comes back while the message is shown: the new search must
     // list what is there after the message was dismissed.
     onMessageBox = [this] { backend->setPorts({{"/dev/ttyACM0", "IchigoJam again"}}); };
@@ -244,7 +244,8 @@ TEST_F(LinkWorkersTest, AnUnpluggedBoardMidSendShowsTheMessageThenSearchesThenSl
                               "finishTransferPanel", "refreshPortLabel 1", "refreshPortLabel 1"}));
     ASSERT_EQ(manager->ports.size(), 1u);
     EXPECT_EQ(manager->ports.at(0)->portName, "/dev/ttyACM0");
-    EXPECT_EQ(panelText.size(), 20u - 7u) << "the panel shows the echoed bytes up to the refused one";
+    // The interrupt and the reset (49 bytes) are not echoed.
+    EXPECT_EQ(panelText.size(), 62u - 49u) << "the panel shows the echoed bytes up to the refused one";
 }
 
 TEST_F(LinkWorkersTest, ABoardUnpluggedBeforePlayShowsTheMessageAndTheBarAndSearchesAgain) {
@@ -288,7 +289,7 @@ TEST_F(LinkWorkersTest, AStopShowsTheWaitOverlayAndRemovesItAtTheEnd) {
     workers.startStop();
     queue.drain();
     EXPECT_EQ(events, (Events{"showWaitOverlay", "removeWaitOverlay"}));
-    EXPECT_EQ(backend->bytes(), "\x1b\nOUT0\n");
+    EXPECT_EQ(backend->bytes(), "\x1b\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n");
 
     events.clear();
     backend->setOpenStatus(SerialOpenStatus::busy);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <locale>
 
 #include "cards/CardCatalogue.h"
@@ -92,11 +93,23 @@ TEST_F(ProgramTextGeneratorTest, TypedNumbersOnBothTargets) {
         {"wait_any", "", "10 WAIT 0\r\n", "sleep(0);\n"},
         {"wait_any", "0.25", "10 WAIT 15\r\n", "sleep(250);\n"},
         {"wait_any", "1.5", "10 WAIT 90\r\n", "sleep(1500);\n"},
-        {"wait_any", "20000", "10 WAIT 1.2e+06\r\n", "sleep(2e+07);\n"},
+        // Whole frames and whole milliseconds, rounded to the nearest.
+        {"wait_any", "0.01", "10 WAIT 1\r\n", "sleep(10);\n"},
+        {"wait_any", "0.123", "10 WAIT 7\r\n", "sleep(123);\n"},
+        {"wait_any", "1.01", "10 WAIT 61\r\n", "sleep(1010);\n"},
+        {"wait_any", "546", "10 WAIT 32760\r\n", "sleep(546000);\n"},
+        {"wait_any", "0.0085", "10 WAIT 1\r\n", "sleep(9);\n"},
+        {"wait_any", "0.008", "10 WAIT 0\r\n", "sleep(8);\n"},
+        // Past what the board runs (the check refuses it), never in exponent form.
+        {"wait_any", "20000", "10 WAIT 1200000\r\n", "sleep(20000000);\n"},
+        {"wait_any", "1e300", "10 WAIT 1000000000000000\r\n", "sleep(1000000000000000);\n"},
         {"wait_any", ".5", "10 WAIT 30\r\n", "sleep(500);\n"},
         {"wait_any", "abc", "10 WAIT 0\r\n", "sleep(0);\n"},
         {"loop_any_start", "4", "10 FOR I = 1 TO 4\r\n", "i=0;\nwhile(i<4){\n"},
-        {"loop_any_start", "2.5", "10 FOR I = 1 TO 2.5\r\n", "i=0;\nwhile(i<2.5){\n"},
+        {"loop_any_start", "2.5", "10 FOR I = 1 TO 3\r\n", "i=0;\nwhile(i<3){\n"},
+        {"loop_any_start", "2.4", "10 FOR I = 1 TO 2\r\n", "i=0;\nwhile(i<2){\n"},
+        {"loop_any_start", "65537", "10 FOR I = 1 TO 65537\r\n", "i=0;\nwhile(i<65537){\n"},
+        {"loop_any_start", "1e5", "10 FOR I = 1 TO 100000\r\n", "i=0;\nwhile(i<100000){\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.cardName) + "=" + c.value);
@@ -105,6 +118,69 @@ TEST_F(ProgramTextGeneratorTest, TypedNumbersOnBothTargets) {
         DeviceManager::getInstance()->currentTarget = 1;
         EXPECT_EQ(generate(rowsOf({card(c.cardName, c.value)}))[0].text, c.latte);
     }
+}
+
+// Each depth of repeat loops counts with its own variable; endless loops
+// need none and do not count as a depth.
+TEST_F(ProgramTextGeneratorTest, NestedRepeatLoopsCountWithAVariableEach) {
+    auto rows = rowsOf({card("loop_inf_start"), card("loop_3_start"), card("loop_any_start", "4"),
+                        card("loop_5_start"), card("beep"), card("loop_5_end"), card("loop_any_end"),
+                        card("loop_3_start"), card("loop_3_end"), card("loop_3_end"), card("loop_inf_end")});
+    std::vector<std::string> jam;
+    for (const TextItem& item : generate(rows)) {
+        jam.push_back(item.text);
+    }
+    EXPECT_EQ(jam, (std::vector<std::string>{"10 @LOOP\r\n", "20 FOR I = 1 TO 3\r\n", "30 FOR J = 1 TO 4\r\n",
+                                             "40 FOR K = 1 TO 5\r\n", "50 BEEP\r\n", "60 NEXT\r\n",
+                                             "70 NEXT\r\n", "80 FOR J = 1 TO 3\r\n", "90 NEXT\r\n",
+                                             "100 NEXT\r\n", "110 GOTO @LOOP\r\n"}));
+    useLatte();
+    std::vector<std::string> latte;
+    for (const TextItem& item : generate(rows)) {
+        latte.push_back(item.text);
+    }
+    // Only a line's start is indented, as for one level.
+    EXPECT_EQ(latte, (std::vector<std::string>{"while(uart()==-1){\n", "  i=0;\nwhile(i<3){\n",
+                                               "    var j=0;\nwhile(j<4){\n", "      var k=0;\nwhile(k<5){\n",
+                                               "        beep();\n", "      k=k+1;\n}\n", "    j=j+1;\n}\n",
+                                               "    var j=0;\nwhile(j<3){\n", "    j=j+1;\n}\n",
+                                               "  i=i+1;\n}\n", "}\n"}));
+}
+
+// On jam an endless loop jumps back to its label: one inside another needs a
+// label of its own, or its end would jump back to the outer loop's start.
+TEST_F(ProgramTextGeneratorTest, EndlessLoopsInsideEachOtherJumpToTheirOwnLabels) {
+    auto rows = rowsOf({card("loop_inf_start"), card("wait3"), card("loop_inf_start"), card("loop_3_start"),
+                        card("loop_inf_start"), card("beep"), card("loop_inf_end"), card("loop_3_end"),
+                        card("loop_inf_end"), card("loop_inf_end")});
+    std::vector<std::string> jam;
+    for (const TextItem& item : generate(rows)) {
+        jam.push_back(item.text);
+    }
+    EXPECT_EQ(jam, (std::vector<std::string>{"10 @LOOP\r\n", "20 WAIT 180\r\n", "30 @LOOQ\r\n",
+                                             "40 FOR I = 1 TO 3\r\n", "50 @LOOR\r\n", "60 BEEP\r\n",
+                                             "70 GOTO @LOOR\r\n", "80 NEXT\r\n", "90 GOTO @LOOQ\r\n",
+                                             "100 GOTO @LOOP\r\n"}));
+    useLatte();
+    EXPECT_EQ(generate(rows)[2].text, "  while(uart()==-1){\n") << "latte's blocks nest by themselves";
+}
+
+TEST_F(ProgramTextGeneratorTest, CounterNamesFollowTheAlphabetAndRenameWholeNamesOnly) {
+    EXPECT_EQ(Gen::counterName("I", 0), "I");
+    EXPECT_EQ(Gen::counterName("I", 5), "N");
+    EXPECT_EQ(Gen::counterName("i", 2), "k");
+    EXPECT_EQ(Gen::counterName("I", 18), "A");
+    EXPECT_EQ(Gen::counterName("LOOP", 1), "LOOQ");
+    EXPECT_EQ(Gen::counterName("LOOP", 0), "LOOP");
+    EXPECT_EQ(Gen::renameCounter("i=0;\nwhile(i<3){", "i", "j"), "j=0;\nwhile(j<3){");
+    EXPECT_EQ(Gen::renameCounter("i=i+1;\n}", "i", "m"), "m=m+1;\n}");
+    EXPECT_EQ(Gen::renameCounter("FOR I = 1 TO 3", "I", "J"), "FOR J = 1 TO 3");
+    EXPECT_EQ(Gen::renameCounter("IF I1", "I", "J"), "IF I1");
+    // An end with no open loop and a start after unbalanced ends keep the first name.
+    EXPECT_EQ(Gen::openLoops(rowsOf({card("loop_3_end"), card("loop_3_start")}), 1, 0, true), 0);
+    auto lines = generate(rowsOf({card("loop_3_end"), card("loop_3_start"), card("loop_3_end")}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].text, "20 FOR I = 1 TO 3\r\n");
 }
 
 TEST_F(ProgramTextGeneratorTest, SeveralCardsInOneRowAreJoinedWithTheSeparator) {
@@ -162,6 +238,27 @@ TEST_F(ProgramTextGeneratorTest, FormatNumberMatchesTheDefaultStreamFormat) {
     }
 }
 
+TEST_F(ProgramTextGeneratorTest, WholeNumbersHaveNoPointAndNoExponent) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},
+        {0.49, "0"},
+        {0.5, "1"},
+        {0.6, "1"},
+        {7.38, "7"},
+        {60.6, "61"},
+        {32760, "32760"},
+        {1200000, "1200000"},
+        {-2.5, "-3"},
+        {1e100, "1000000000000000"},
+        {HUGE_VAL, "1000000000000000"},
+        {-HUGE_VAL, "-1000000000000000"},
+        {std::nan(""), "0"},
+    };
+    for (const auto& [number, text] : cases) {
+        EXPECT_EQ(Gen::wholeNumber(number), text) << number;
+    }
+}
+
 TEST_F(ProgramTextGeneratorTest, CardNumberReadsDecimalPrefixesOnly) {
     const std::pair<const char*, double> cases[] = {
         {"2", 2},       {"  1.5", 1.5}, {"+3", 3},    {"-2", -2},   {".5", 0.5}, {"5.", 5},
@@ -213,7 +310,7 @@ TEST_F(ProgramTextGeneratorTest, CommandsBecomeItemsWithTheirOwnPauseAndEcho) {
     EXPECT_EQ(Gen::itemFromCode(device->getHeaderCodes()[0]), (TextItem{"\n\n\n\n\nNEW\r\n", 50, true}));
     useLatte();
     auto latteFooter = device->getFooterCodes();
-    EXPECT_EQ(Gen::itemFromCode(latteFooter[0]), (TextItem{"while(uart()!=-1);\n", 5, false}));
+    EXPECT_EQ(Gen::itemFromCode(latteFooter[0]), (TextItem{"while(uart()!=-1){led(0);out(0);}\n", 5, false}));
     EXPECT_EQ(Gen::itemFromCode(latteFooter[1]), (TextItem{"\x04\n", 2000, false}));
     EXPECT_EQ(Gen::itemFromCode(device->getHeaderCodes()[0]), (TextItem{"cat uart > .\n", 5, false}));
     EXPECT_EQ(Gen::itemFromCode(device->getHeaderCodes()[1]), (TextItem{"var i=0;var o=0;\n", 5, true}));

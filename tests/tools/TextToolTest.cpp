@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cards/CardCatalogue.h"
 #include "editor/FieldModel.h"
@@ -39,11 +41,50 @@ Run runTool(const std::string& arguments, const std::string& workingFolder = "")
 
 TEST(TextToolTest, PrintsTheJamExampleWithItsPauses) {
     auto run = runTool("--target jam led1 wait_any=2 - loop_inf_end");
-    EXPECT_EQ(run.exitCode, 0);
+    // The example's endless-loop end has no start: the board would answer
+    // "Line error", so the check names it and the exit code says so.
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output,
+              "fennick-text: row 4, loop_inf_end: Put the loop's start card before its end card\n"
               "[50 ms, echo] 10 LED 1\\r\\n\n"
               "[50 ms, echo] 20 WAIT 120\\r\\n\n"
               "[50 ms, echo] 40 GOTO @LOOP\\r\\n\n");
+}
+
+TEST(TextToolTest, ProblemsAreNamedOneALineWithRowAndCardAndExitCodeTwo) {
+    struct Case {
+        const char* arguments;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"loop_inf_start led1 wait1 led0 wait1 loop_inf_end", {}},
+        {"loop_any_start beep loop_any_end", {"row 1, loop_any_start: Type how many times to repeat"}},
+        {"led1 wait_any - loop_any_start=0 beep loop_any_end",
+         {"row 2, wait_any: Type how long to wait",
+          "row 4, loop_any_start=0: Type how many times to repeat"}},
+        {"wait_any=20000", {"row 1, wait_any=20000: Type a wait from 0 to 546 seconds"}},
+        {"loop_3_start loop_3_start loop_3_start loop_3_start loop_3_start loop_3_start loop_3_start beep "
+         "loop_3_end loop_3_end loop_3_end loop_3_end loop_3_end loop_3_end loop_3_end",
+         {"row 7, loop_3_start: At most 6 repeat loops can be inside each other"}},
+        {"--target latte loop_5_start beep",
+         {"row 1, loop_5_start: Put the loop's end card after its start card"}},
+    };
+    for (const Case& c : cases) {
+        auto run = runTool(c.arguments);
+        SCOPED_TRACE(std::string(c.arguments) + "\n" + run.output);
+        EXPECT_EQ(run.exitCode, c.lines.empty() ? 0 : 2);
+        std::size_t problemLines = 0;
+        for (std::size_t at = run.output.find("fennick-text: "); at != std::string::npos;
+             at = run.output.find("fennick-text: ", at + 1)) {
+            ++problemLines;
+        }
+        EXPECT_EQ(problemLines, c.lines.size());
+        for (const char* line : c.lines) {
+            EXPECT_NE(run.output.find(std::string("fennick-text: ") + line + "\n"), std::string::npos)
+                << line;
+        }
+        EXPECT_NE(run.output.find("ms, echo]"), std::string::npos) << "the text is printed all the same";
+    }
 }
 
 TEST(TextToolTest, WholeSendShowsCommandsAroundTheProgramOnLatte) {
@@ -51,11 +92,11 @@ TEST(TextToolTest, WholeSendShowsCommandsAroundTheProgramOnLatte) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output,
               "[20 ms]  \n"
-              "[5 ms] ms\\nout(0)\\nexit()\\n\n"
+              "[5 ms] ms\\nled(0)\\nout(0)\\nexit()\\n\n"
               "[5 ms] cat uart > .\\n\n"
               "[5 ms, echo] var i=0;var o=0;\\n\n"
               "[5 ms, echo] led(1);\\n\n"
-              "[5 ms] while(uart()!=-1);\\n\n"
+              "[5 ms] while(uart()!=-1){led(0);out(0);}\\n\n"
               "[2000 ms] \\x04\\n\n"
               "[5 ms] ms .\\n\n");
 }
@@ -152,6 +193,24 @@ TEST_F(TextToolProgramTest, ProgramFilePrintsWhatItsRowsWouldSend) {
               "[50 ms, echo] 20 LED 1\\r\\n\n"
               "[50 ms, echo] 30 WAIT 120\\r\\n\n"
               "[50 ms, echo] 40 GOTO @LOOP\\r\\n\n");
+}
+
+TEST_F(TextToolProgramTest, ASavedProgramIsCheckedAsPlayChecksIt) {
+    // An old file: a count typed before counts were limited, a wait with no number.
+    const std::string path =
+        write("4.plist", engine::ValueVector{cardOnRow("loop_any_start", 0, {}, "65537"),
+                                             cardOnRow("wait_any", 1), cardOnRow("loop_any_end", 2)});
+    for (const char* target : {"jam", "latte"}) {
+        auto run = runTool(std::string("--target ") + target + " --program " + path);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(
+                      "fennick-text: row 1, loop_any_start=65537: Type a whole number from 1 to 32767\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("fennick-text: row 2, wait_any: Type how long to wait\n"),
+                  std::string::npos)
+            << run.output;
+    }
 }
 
 TEST_F(TextToolProgramTest, CardsThatCannotBeLaidAreNamedAndTheRestIsPrinted) {

@@ -29,7 +29,7 @@ TEST(LatteTransfer, BlinkingProgramBlinksWithATwoSecondPeriod) {
     EXPECT_EQ(latte(board).files().at("."),
               "var i=0;var o=0;\n"
               "while(uart()==-1){\n  led(1);\n  sleep(1000);\n  led(0);\n  sleep(1000);\n}\n"
-              "while(uart()!=-1);\n");
+              "while(uart()!=-1){led(0);out(0);}\n");
     std::vector<BoardMicros> on = board.timeline().ledOnTimes();
     ASSERT_GE(on.size(), 5u);
     for (BoardMicros gap : gaps(on)) {
@@ -96,21 +96,19 @@ TEST(LatteTransfer, StopAfterTheProgramEndedLeavesOutputsOff) {
     EXPECT_EQ(board.timeline().outputs(), 0);
 }
 
-TEST(LatteTransfer, StopArrivingDuringASleepIsSwallowedByTheProgram) {
+TEST(LatteTransfer, StopArrivingDuringASleepIsDoneByTheClosingLoop) {
     // The program notices the stop's space only when its sleep ends; by then
-    // the reset commands have arrived too, and its closing loop drains them,
-    // so the outputs stay as they were. A second stop, once the program has
-    // ended, switches them off.
+    // the reset commands have arrived too. Its closing loop drains them and
+    // does the reset's work itself, so one stop leaves the outputs off.
     Board board(BoardTarget::latte);
-    play(board, latteSend({"while(uart()==-1){", "  out(o=o|1);", "  sleep(1000);", "}"}));
+    play(board, latteSend({"while(uart()==-1){", "  led(1);", "  out(o=o|1);", "  sleep(1000);", "}"}));
     board.advance(0.2);
+    ASSERT_EQ(board.timeline().outputs(), 1);
     play(board, latteStop());
     board.advance(1.0);
     EXPECT_FALSE(latte(board).running());
-    EXPECT_EQ(board.timeline().outputs(), 1);
-    play(board, latteStop());
-    board.advance(0.1);
     EXPECT_EQ(board.timeline().outputs(), 0);
+    EXPECT_FALSE(board.timeline().led());
 }
 
 TEST(LatteTransfer, SendAfterAFinishedProgramReplacesIt) {
@@ -120,7 +118,7 @@ TEST(LatteTransfer, SendAfterAFinishedProgramReplacesIt) {
     play(board, latteSend({"out(18);"}));
     board.advance(0.5);
     EXPECT_EQ(board.timeline().outputs(), 18);
-    EXPECT_EQ(latte(board).files().at("."), "var i=0;var o=0;\nout(18);\nwhile(uart()!=-1);\n");
+    EXPECT_EQ(latte(board).files().at("."), "var i=0;var o=0;\nout(18);\nwhile(uart()!=-1){led(0);out(0);}\n");
     EXPECT_EQ(board.lostBytes(), 0u);
 }
 

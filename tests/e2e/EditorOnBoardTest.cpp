@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, EditorOnEitherBoard,
 
 // The stop's OUT0 is the mask form: it switches off the outputs, but the PWM
 // on output 3 keeps running, as on the board.
-TEST_F(EditorOnBoardTest, JamStopDuringTheRunLeavesOutputsOffAndThePwmRunning) {
+TEST_F(EditorOnBoardTest, JamStopDuringTheRunLeavesLedOutputsAndPwmOff) {
     openOn(BoardTarget::jam);
     buildDrivingLoop();
     // Stops in a wait, right at a change and later on, each on a fresh board.

@@ -533,7 +533,8 @@ TEST_F(LinkWorkersTest, TwoSendsNeverInterleaveOnThePort) {
         thread.join();
     }
     threads.clear();
-    const std::string full = "\x1b\nOUT0\n\n\n\n\n\nNEW\r\nSAVE 0\nRUN\r\n";
+    const std::string full =
+        "\x1b" + DeviceManager::getInstance()->getResetCode().text + "\n\n\n\n\nNEW\r\nSAVE 0\nRUN\r\n";
     // The first send: three bytes, then the one after its stop; then the second, whole.
     EXPECT_EQ(backend->bytes(), full.substr(0, 4) + full);
     queue.drain();
@@ -577,7 +578,8 @@ TEST_F(LinkWorkersTest, AtExitRunningTransfersAreStoppedAndWaitedFor) {
     hold.release();
     ASSERT_TRUE(threadsOfProcess.waitForAll(std::chrono::seconds(10)));
     EXPECT_EQ(threadsOfProcess.running(), 0u);
-    EXPECT_EQ(backend->bytes(), "\x1b\nO") << "one more byte after the stop, then nothing";
+    EXPECT_EQ(backend->bytes(), "\x1b" + DeviceManager::getInstance()->getResetCode().text.substr(0, 2))
+        << "one more byte after the stop, then nothing";
     queue.drain();
     EXPECT_EQ(events, Events{"showTransferPanel"}) << "nothing reaches the closed editor";
 }

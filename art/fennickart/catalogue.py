@@ -55,6 +55,7 @@ class Card:
     captions: dict
     codes: dict
     layouts: dict = field(default_factory=dict)   # target -> (big, small, back)
+    multipliers: dict = field(default_factory=dict)   # target -> factor of the typed number in the code
 
     @property
     def is_input(self):
@@ -71,7 +72,8 @@ def load(data=cardtable.DATA):
     return [Card(c.set, c.index, c.name, c.family, c.icon, c.front,
                  dict(c.pictures), dict(c.captions),
                  {t: c.codes[t].text for t in TARGETS},
-                 {t: tuple(_box(b) for b in boxes) for t, boxes in c.layouts.items()})
+                 {t: tuple(_box(b) for b in boxes) for t, boxes in c.layouts.items()},
+                 {t: c.codes[t].multiplier for t in TARGETS})
             for c in table.cards], table
 
 

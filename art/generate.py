@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws every picture the application loads, and lays out its fonts.
 
-    generate.py --resources DIR --work DIR --licence FILE [--jobs N]
+    generate.py --resources DIR --work DIR --licence FILE [--jobs N] [--cards DIR]
+
+The cards come from the card table in cards/data (or --cards DIR).
 
 Writes into the resource folder:
   res/..., res_en/...          the pictures (PNG with alpha, twice their size in points)
@@ -69,15 +71,19 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--licence", required=True)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--cards", default=catalogue.cardtable.DATA, help="the card table's folder")
     args = parser.parse_args()
     started = time.monotonic()
 
-    cards = catalogue.load()
-    pics = pictures.all_pictures(cards)
+    try:
+        cards, table = catalogue.load(args.cards)
+    except catalogue.cardtable.TableError as error:
+        raise SystemExit(f"card table: {error}")
+    pics = pictures.all_pictures(cards, table)
     drawn = [p.path for p in pics]
     if len(set(drawn)) != len(drawn):
         raise SystemExit("the picture list names a path twice")
-    missing = sorted(set(catalogue.named_pictures()) - set(drawn))
+    missing = sorted(set(catalogue.named_pictures(table)) - set(drawn))
     if missing:
         raise SystemExit("no drawing for: " + ", ".join(missing))
 

@@ -1,10 +1,20 @@
-"""Reads the card list and the input card layouts kept in art/data."""
+"""The cards as the pictures need them, read from the card table in cards/data.
+
+The card table is the program's too (cards/cardtable.py reads it for both), so
+a picture is drawn under exactly the path the program loads it from.
+"""
 
 import os
+import sys
 from dataclasses import dataclass, field
 
-DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
-TARGETS = ("jam", "latte")
+ART = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = os.path.join(ART, "data")
+sys.path.insert(0, os.path.join(os.path.dirname(ART), "cards"))
+
+import cardtable  # noqa: E402
+
+TARGETS = cardtable.TARGETS
 
 # Card pictures are drawn at twice the size in points.
 SCALE = 2
@@ -45,39 +55,31 @@ class Card:
     captions: dict
     codes: dict
     layouts: dict = field(default_factory=dict)   # target -> (big, small, back)
+    multipliers: dict = field(default_factory=dict)   # target -> factor of the typed number in the code
 
     @property
     def is_input(self):
         return bool(self.layouts)
 
 
-def _rows(name):
-    with open(os.path.join(DATA, name), encoding="utf-8") as src:
-        for line in src:
-            line = line.rstrip("\n")
-            if line and not line.startswith("#"):
-                yield line.split("\t")
+def _box(box):
+    return Box(box.x, box.y, box.w, box.h)
 
 
-def _box(text):
-    return Box(*(float(v) for v in text.split(",")))
+def load(data=cardtable.DATA):
+    """The cards of the card table in data, in tray order."""
+    table = cardtable.load(data)
+    return [Card(c.set, c.index, c.name, c.family, c.icon, c.front,
+                 dict(c.pictures), dict(c.captions),
+                 {t: c.codes[t].text for t in TARGETS},
+                 {t: tuple(_box(b) for b in boxes) for t, boxes in c.layouts.items()},
+                 {t: c.codes[t].multiplier for t in TARGETS})
+            for c in table.cards], table
 
 
-def load():
-    layouts = {}
-    for name, target, big, small, back in _rows("input_layouts.tsv"):
-        layouts.setdefault(name, {})[target] = (_box(big), _box(small), _box(back))
-    cards = []
-    for row in _rows("cards.tsv"):
-        set_, index, name, kind, icon, front, jam_back, latte_back, ja, en, jam, latte = row
-        cards.append(Card(set_, int(index), name, kind, icon, front,
-                          {"jam": jam_back, "latte": latte_back},
-                          {"ja": ja, "en": en},
-                          {"jam": jam.replace("\\n", "\n"), "latte": latte.replace("\\n", "\n")},
-                          layouts.get(name, {})))
-    return cards
-
-
-def named_pictures():
-    with open(os.path.join(DATA, "named_pictures.txt"), encoding="utf-8") as src:
-        return [line.strip() for line in src if line.strip() and not line.startswith("#")]
+def named_pictures(table):
+    """Every picture the program loads: those the card table names, and the
+    screens' own (buttons, panels, strips) from data/screen_pictures.txt."""
+    with open(os.path.join(DATA, "screen_pictures.txt"), encoding="utf-8") as src:
+        screens = [line.strip() for line in src if line.strip() and not line.startswith("#")]
+    return sorted(set(cardtable.named_pictures(table)) | set(screens))

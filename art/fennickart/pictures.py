@@ -38,7 +38,8 @@ def _code(card, target):
     return lambda image: card_art.write_code(image, card, target)
 
 
-def all_pictures(card_list):
+def all_pictures(card_list, table):
+    """card_list as catalogue.load gives it, with its card table (sets and targets)."""
     pics = []
     add = pics.append
     by_name = {card.name: card for card in card_list}
@@ -53,17 +54,17 @@ def all_pictures(card_list):
             add(Picture(card.backs[target], size, partial(card_art.back_svg, card, target),
                         f"Code pictures, {target} (stored mirrored)", finish=_code(card, target)))
 
-    for name in ("basic", "paprika", "full"):
+    for card_set in table.sets:
         for on in (True, False):
-            path = f"res/cards/r_{name}_{'on' if on else 'off'}.png"
-            add(Picture(path, (170, 86), partial(ui.set_tab, name, on, "ja"), "Card set tabs"))
-            add(Picture(english(path), (170, 86), partial(ui.set_tab, name, on, "en"), "Card set tabs"))
+            path = card_set.tab_on if on else card_set.tab_off
+            add(Picture(path, (170, 86), partial(ui.set_tab, card_set.name, on, "ja"), "Card set tabs"))
+            add(Picture(english(path), (170, 86), partial(ui.set_tab, card_set.name, on, "en"), "Card set tabs"))
 
     strips = "Digit strips"
-    add(Picture("res/r_input_num_jam_l.png", (48 * 12, 72),
-                partial(digits.board_strip, 48, 72, palette.JAM_TEXT), strips))
-    add(Picture("res/r_input_num_latte_l.png", (48 * 12, 72),
-                partial(digits.board_strip, 48, 72, palette.LATTE_TEXT), strips))
+    board_text = {"jam": palette.JAM_TEXT, "latte": palette.LATTE_TEXT}
+    for target in table.targets:
+        add(Picture(target.settings["inputNumberImage"], (48 * 12, 72),
+                    partial(digits.board_strip, 48, 72, board_text[target.name]), strips))
     add(Picture("res/r_input_num_jam_s.png", (24 * 12, 36),
                 partial(digits.board_strip, 24, 36, palette.JAM_TEXT), strips))
     add(Picture("res/r_field_num.png", (18 * 10, 22), partial(digits.rounded_strip, 18, 22, "#24405C"), strips))
@@ -85,9 +86,10 @@ def all_pictures(card_list):
     add(Picture(english("res/r_play.png"), (220, 220), partial(ui.play_button, "en"), screen))
     add(Picture("res/r_stop.png", (180, 180), partial(ui.stop_button, "ja"), screen))
     add(Picture(english("res/r_stop.png"), (180, 180), partial(ui.stop_button, "en"), screen))
-    for target in TARGETS:
-        add(Picture(f"res/r_to_{target}.png", (240, 120), partial(ui.target_button, target, False), screen))
-        add(Picture(f"res/r_to_{target}_on.png", (240, 120), partial(ui.target_button, target, True), screen))
+    for target in table.targets:
+        add(Picture(target.settings["plainButton"], (240, 120),
+                    partial(ui.target_button, target.name, False), screen))
+        add(Picture(target.settings["onButton"], (240, 120), partial(ui.target_button, target.name, True), screen))
     add(Picture("res/r_record_back.png", (300, 180), ui.back_button_backdrop, screen))
     add(Picture("res/r_record.png", (220, 140), ui.back_button, screen))
     add(Picture("res/r_setting_back1.png", (240, 80), ui.settings_tab_backdrop, screen))

@@ -125,7 +125,8 @@ def _back_number(value, multiplier):
     return str(n)
 
 
-SAMPLES = {"wait_any": ("3", {"jam": 60, "latte": 1000}), "loop_any_start": ("4", {"jam": 1, "latte": 1})}
+# The number shown on each input card of the preview; a card not listed shows 3.
+SAMPLES = {"wait_any": "3", "loop_any_start": "4"}
 
 
 def turned_preview(card_list, resources, out_path):
@@ -135,7 +136,7 @@ def turned_preview(card_list, resources, out_path):
         front = Image.open(res(card.front)).convert("RGBA")
         label = card.name
         if card.is_input:
-            value, multipliers = SAMPLES[card.name]
+            value = SAMPLES.get(card.name, "3")
             big, small, _ = card.layouts["jam"]
             _place_label(front, _atlas_label(res("res/r_input_num_jam_l.png"), value, (24, 36)), big)
             _place_label(front, _atlas_label(res("res/r_input_num_jam_s.png"), value, (12, 18)), small)
@@ -147,8 +148,8 @@ def turned_preview(card_list, resources, out_path):
             stored = Image.open(res(card.backs[target])).convert("RGBA")
             label = card.name
             if card.is_input:
-                value, multipliers = SAMPLES[card.name]
-                number = _back_number(value, multipliers[target])
+                value = SAMPLES.get(card.name, "3")
+                number = _back_number(value, card.multipliers[target])
                 _place_label(stored, _atlas_label(strip, number, (24, 36)), card.layouts[target][2], mirror=True)
                 label += f" = {value} -> {number}"
             # Turning the card about its vertical axis mirrors what is stored.

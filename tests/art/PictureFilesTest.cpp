@@ -8,6 +8,7 @@
 #include <string>
 
 #include "art/ArtResources.h"
+#include "cards/CardCatalogue.h"
 
 namespace {
 
@@ -108,13 +109,30 @@ std::optional<Points> expectedPoints(const std::string& path) {
     return found->second;
 }
 
+// Every picture the program loads by name: the screens' own, listed in
+// art/data/screen_pictures.txt, and those of the card catalogue.
 std::vector<std::string> namedPictures() {
     std::vector<std::string> names;
     for (const std::string& line : art_test::splitLines(
-             art_test::readFile(art_test::sourceDir() / "art" / "data" / "named_pictures.txt"))) {
+             art_test::readFile(art_test::sourceDir() / "art" / "data" / "screen_pictures.txt"))) {
         if (!line.empty() && line[0] != '#') {
             names.push_back(line);
         }
+    }
+    for (std::size_t set = 0; set < CardCatalogue::cardSetCount; ++set) {
+        names.push_back(CardCatalogue::setTabImage(set).first);
+        names.push_back(CardCatalogue::setTabImage(set).second);
+        for (std::size_t index = 0; index < CardCatalogue::cardCount(set); ++index) {
+            names.push_back(CardCatalogue::cardImage(set, index));
+            for (std::size_t target = 0; target < CardCatalogue::targetCount; ++target) {
+                names.push_back(CardCatalogue::cardCodeImage(set, target, index));
+            }
+        }
+    }
+    for (std::size_t target = 0; target < CardCatalogue::targetCount; ++target) {
+        names.push_back(CardCatalogue::targetButtonImage(target).first);
+        names.push_back(CardCatalogue::targetButtonImage(target).second);
+        names.push_back(CardCatalogue::inputNumberImage(target));
     }
     return names;
 }

@@ -16,9 +16,11 @@ using engine::Vec2;
 
 namespace {
 
-// Bottom left of the field, clear of the rows' buttons and of the tray.
+// Bottom left of the field, clear of the rows' buttons, of the tray and of
+// the settings bar when it is open (96 points high).
 constexpr float buttonMargin = 12;
 constexpr float buttonGap = 10;
+constexpr float buttonsBottom = 96 + 14;
 
 }  // namespace
 
@@ -28,7 +30,7 @@ FieldUndo::FieldUndo(FieldScene& editor) : editor_(editor) {
     redoButton_ = engine::Sprite::create(redoImage);
     if (undoButton_ && redoButton_) {
         const engine::Size size = undoButton_->getContentSize();
-        const float y = buttonMargin + size.height / 2;
+        const float y = buttonsBottom + size.height / 2;
         undoButton_->setPosition(FieldScene::trayWidth + buttonMargin + size.width / 2, y);
         redoButton_->setPosition(undoButton_->getPositionX() + size.width + buttonGap, y);
         editor_.addChild(undoButton_.get());

@@ -14,6 +14,7 @@
 #include "editor/NumberEntry.h"
 #include "editor/SaveProblemSign.h"
 #include "engine/InputMapper.h"
+#include "widgets/PressListener.h"
 
 namespace {
 
@@ -229,6 +230,9 @@ TEST_F(FieldUndoTest, KeysAndButtonsUndoARealDropAndRedoIt) {
     engine::Sprite* redoButton = undo().redoButton();
     ASSERT_NE(undoButton, nullptr);
     EXPECT_EQ(redoButton->getOpacity(), FieldUndo::unavailableOpacity);
+    // Above the settings bar even when it is open, right of the tray.
+    EXPECT_GT(PressListener::worldBoundingBox(undoButton).getMinY(), 96);
+    EXPECT_GT(PressListener::worldBoundingBox(undoButton).getMinX(), FieldScene::trayWidth);
     harness.tap(0, world(undoButton).x, world(undoButton).y);
     harness.tap(0, world(undoButton).x, world(undoButton).y);
     harness.stepFrames(2);

@@ -259,6 +259,35 @@ TEST_F(FieldUndoTest, KeysAndButtonsUndoARealDropAndRedoIt) {
     EXPECT_EQ(field(), two);
 }
 
+// A card dropped beside a taken slot stays free; once the slot empties, the
+// card lies within reach of it. Stepping back must not snap it on.
+TEST_F(FieldUndoTest, FreeCardBesideAnEmptiedSlotStaysFreeThroughUndoAndRedo) {
+    openEditor();
+    CardSprite* onRow = put("led1", 3);
+    editor->saveField();
+    auto ref = CardCatalogue::findCard("led0");
+    CardSprite* beside = model().restoreCard(static_cast<int>(ref->index), static_cast<int>(ref->cardSet),
+                                             onRow->getPosition() + engine::Vec2(25, 12), 2, "");
+    ASSERT_EQ(model().rowOf(beside), -1);
+    editor->saveField();
+    model().removeCard(onRow);
+    editor->saveField();
+    harness.step(0.5f);
+    const FieldSnapshot besideEmptySlot = field();
+    put("beep", 6);
+    editor->saveField();
+    ASSERT_TRUE(undo().undo());
+    EXPECT_EQ(field(), besideEmptySlot);
+    EXPECT_EQ(model().rowOf(model().fieldCards.at(0)), -1);
+    EXPECT_EQ(model().getRow(3).card(), nullptr);
+    ASSERT_TRUE(undo().undo());  // the card on row 3 comes back, the other still beside it
+    EXPECT_EQ(model().rowOf(model().fieldCards.at(0)), 3);
+    EXPECT_EQ(model().rowOf(model().fieldCards.at(1)), -1);
+    ASSERT_TRUE(undo().redo());
+    EXPECT_EQ(field(), besideEmptySlot);
+    expectSavedFieldIsShown("beside an emptied slot");
+}
+
 TEST_F(FieldUndoTest, NothingIsUndoneWhileANumberIsTyped) {
     openEditor();
     put("wait_any", 0);

@@ -18,6 +18,11 @@ bool FieldHistory::record(FieldSnapshot state) {
     if (states_[cursor_] == state) {
         return false;
     }
+    if (states_[cursor_].sameButStacking(state)) {
+        // A card lifted and put back: no step a child would see undone.
+        states_[cursor_] = std::move(state);
+        return false;
+    }
     states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1, states_.end());
     states_.push_back(std::move(state));
     // The oldest states go first once more than depth steps are kept.

@@ -18,7 +18,8 @@ class FieldHistory {
     // Forgets everything; state is the current one.
     void reset(FieldSnapshot state);
     // A committed change: true when state differs from the current one and
-    // was kept (a save that changed nothing is no step).
+    // was kept. A save that changed nothing is no step, nor is a change of
+    // stacking only (it replaces the current state).
     bool record(FieldSnapshot state);
     // The state to go back to, which becomes the current one; nothing when
     // there is none.

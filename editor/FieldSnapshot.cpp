@@ -14,3 +14,17 @@ engine::ValueVector FieldSnapshot::toProgram() const {
     }
     return program;
 }
+
+bool FieldSnapshot::sameButStacking(const FieldSnapshot& other) const {
+    if (target != other.target || cards.size() != other.cards.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        Card card = cards[i];
+        card.zOrder = other.cards[i].zOrder;
+        if (!(card == other.cards[i])) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -25,6 +25,9 @@ struct FieldSnapshot {
     int target = 0;
 
     bool operator==(const FieldSnapshot&) const = default;
+    // The same but for which card lies over which: a card lifted and put
+    // back where it was.
+    bool sameButStacking(const FieldSnapshot& other) const;
 
     // The cards as a program file holds them ("tab", "index", "x", "y",
     // "zorder", "value"), for the loader the editor opens programs with.

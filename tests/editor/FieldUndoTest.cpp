@@ -31,6 +31,13 @@ TEST(FieldHistoryTest, StepsGoBackAndForthAndANewChangeDropsTheStepsAhead) {
     history.reset(stateWithCards(0));
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.record(stateWithCards(0))) << "a save that changed nothing is no step";
+    history.record(stateWithCards(2));
+    FieldSnapshot restacked = stateWithCards(2);
+    std::swap(restacked.cards[0].zOrder, restacked.cards[1].zOrder);
+    EXPECT_FALSE(history.record(restacked)) << "a card lifted and put back is no step";
+    EXPECT_EQ(*history.current(), restacked);
+    EXPECT_EQ(*history.undo(), stateWithCards(0));
+    history.reset(stateWithCards(0));
     for (int i = 1; i <= 3; ++i) {
         EXPECT_TRUE(history.record(stateWithCards(i)));
     }
@@ -176,7 +183,9 @@ TEST_F(FieldUndoTest, RandomSessionUndoesToTheFirstStateAndRedoesToTheLastWithTh
         std::vector<FieldSnapshot> states{field()};
         for (int i = 0; i < 70; ++i) {
             randomChange(random);
-            if (field() != states.back()) {
+            if (field().sameButStacking(states.back())) {
+                states.back() = field();  // a card lifted and put back is no step
+            } else {
                 states.push_back(field());
             }
         }

@@ -17,8 +17,8 @@
 class LoopBandView {
   public:
     static constexpr int freeMarkTag = 0x6672;
-    static constexpr float bandWidth = 9;
-    static constexpr float columnPitch = 14;
+    static constexpr float bandWidth = 12;
+    static constexpr float columnPitch = 17;
     static constexpr float gapToSlot = 6;  // from a slot's right edge to the first band
     static constexpr float tickHeight = 7;
     static constexpr float dashLength = 14;

@@ -297,6 +297,28 @@ TEST_F(FieldUndoTest, FreeCardBesideAnEmptiedSlotStaysFreeThroughUndoAndRedo) {
     expectSavedFieldIsShown("beside an emptied slot");
 }
 
+// The row's red button takes its card away in one tap; the undo button gives
+// it back, on its row, with the rows below shifted back down.
+TEST_F(FieldUndoTest, RowDeletedByItsButtonComesBackWithTheUndoButton) {
+    openEditor();
+    put("led1", 0);
+    put("wait_any", 1, "7");
+    put("beep", 2);
+    editor->saveField();
+    const FieldSnapshot before = field();
+    engine::Sprite* minus = model().getRow(1).deleteButton.get();
+    harness.tap(0, world(minus).x, world(minus).y);
+    harness.step(0.5f);
+    ASSERT_EQ(model().fieldCards.size(), 2u);
+    EXPECT_EQ(model().getRow(1).card()->cardIndex, CardCatalogue::findCard("beep")->index);
+    engine::Sprite* undoButton = undo().undoButton();
+    harness.tap(0, world(undoButton).x, world(undoButton).y);
+    harness.stepFrames(2);
+    EXPECT_EQ(field(), before);
+    EXPECT_EQ(model().getRow(1).card()->getValue(), "7");
+    expectSavedFieldIsShown("row given back");
+}
+
 TEST_F(FieldUndoTest, NothingIsUndoneWhileANumberIsTyped) {
     openEditor();
     put("wait_any", 0);

@@ -239,6 +239,39 @@ void FieldModel::removeCard(CardSprite* card) {
         engine::DelayTime::create(0.1f), engine::RemoveSelf::create(true)));
 }
 
+void FieldModel::discardAllCards() {
+    dragGroup.clear();
+    snapTarget = nullptr;
+    snapDrift = Vec2();
+    while (!fieldCards.empty()) {
+        engine::RefPtr<CardSprite> card(fieldCards.back());
+        detach(card->connector);
+        usageCounts[static_cast<std::size_t>(card->cardSet)][static_cast<std::size_t>(card->cardIndex)] -= 1;
+        fieldCards.erase(fieldCards.size() - 1);
+        forgetLinksTo(card.get());
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(card.get(), true);
+        card->stopAllActions();
+        card->removeFromParentAndCleanup(true);
+        refreshUsageLabel(card->cardIndex, card->cardSet);
+    }
+}
+
+bool FieldModel::placeOnRow(CardSprite* card, int row) {
+    if (!isOnField(card) || row < -1 || row >= kRowCount) {
+        return false;
+    }
+    if (row == -1) {
+        detach(card->connector);
+        return true;
+    }
+    CardSprite* slot = rows_[static_cast<std::size_t>(row)].slotCard.get();
+    if (slot->connector.partner && slot->connector.partner != card) {
+        return false;
+    }
+    connect(card, slot);
+    return true;
+}
+
 void FieldModel::flashTrash() {
     if (!trashIcon) {
         return;

@@ -55,6 +55,12 @@ class FieldModel {
     // Detaches, uncounts and flies the card into the trash. Cards not on the
     // field (nullptr, or removed already) change nothing.
     void removeCard(CardSprite* card);
+    // Takes every card off the field at once, without the flight to the
+    // trash (an undone step puts another field in its place).
+    void discardAllCards();
+    // Attaches card to row's slot when that slot is free, or detaches it
+    // for row -1; the card does not move. False when nothing could be done.
+    bool placeOnRow(CardSprite* card, int row);
     // Shifts the cards of rows row..38 down one row; row 39's card is removed.
     void insertRow(int row);
     // Removes row's card and shifts the cards below it up one row.

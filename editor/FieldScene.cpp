@@ -7,6 +7,8 @@
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
+#include "editor/FieldUndo.h"
+#include "editor/LoopBandView.h"
 #include "editor/NumberEntry.h"
 #include "editor/SaveProblemSign.h"
 #include "editor/ProblemMarks.h"
@@ -68,6 +70,8 @@ FieldScene::~FieldScene() {
     link_.reset();
     boardView_.reset();
     problemMarks_.reset();
+    undo_.reset();
+    loopBands_.reset();
 }
 
 bool FieldScene::init(SaveData* data) {
@@ -143,6 +147,8 @@ bool FieldScene::init(SaveData* data) {
 
     saveSign_ = std::make_unique<SaveProblemSign>(this, [this] { saveField(); });
     loadField();
+    loopBands_ = std::make_unique<LoopBandView>(*model_);
+    undo_ = std::make_unique<FieldUndo>(*this);
     return true;
 }
 
@@ -407,6 +413,9 @@ void FieldScene::applyTarget() {
         card->setBackImage(device->getCardCodeImage(static_cast<uint32_t>(card->cardIndex),
                                                     static_cast<uint32_t>(card->cardSet)));
     }
+    if (undo_) {
+        undo_->recordChange();
+    }
 }
 
 bool FieldScene::play() {
@@ -465,6 +474,9 @@ void FieldScene::onScroll(FieldScrollView*) {}
 void FieldScene::onZoom(FieldScrollView*) {}
 
 void FieldScene::saveField() {
+    if (undo_) {
+        undo_->recordChange();  // also when the save fails: the step is the child's
+    }
     if (!saveData) {
         return;
     }
@@ -487,6 +499,9 @@ void FieldScene::saveField() {
         }));
     }
     ++saveCount;
+    if (loopBands_) {
+        loopBands_->refresh();
+    }
     // Every change to the field comes through here: a changed card loses its mark.
     if (problemMarks_) {
         problemMarks_->refresh();

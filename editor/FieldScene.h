@@ -23,6 +23,8 @@
 class AlertView;
 class NumberEntry;
 class ProblemMarks;
+class FieldUndo;
+class LoopBandView;
 class PortChooser;
 class SaveProblemSign;
 class TargetChooser;
@@ -85,6 +87,8 @@ public:
     SaveProblemSign& saveSign() { return *saveSign_; }
     VirtualBoardView& boardView() { return *boardView_; }
     ProblemMarks& problemMarks() { return *problemMarks_; }
+    FieldUndo& fieldUndo() { return *undo_; }
+    LoopBandView& loopBands() { return *loopBands_; }
 
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
@@ -140,4 +144,6 @@ private:
     std::unique_ptr<SaveProblemSign> saveSign_;
     std::unique_ptr<VirtualBoardView> boardView_;
     std::unique_ptr<ProblemMarks> problemMarks_;
+    std::unique_ptr<FieldUndo> undo_;
+    std::unique_ptr<LoopBandView> loopBands_;
 };

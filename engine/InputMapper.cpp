@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/EventMouse.h"
 #include "engine/InputRouter.h"
+#include "engine/ShortcutKeys.h"
 #include "engine/TextInput.h"
 
 namespace engine {
@@ -164,6 +165,10 @@ void InputMapper::handleFinger(const SDL_TouchFingerEvent& event) {
 void InputMapper::handleKey(const SDL_KeyboardEvent& event) {
     // Holding Backspace deletes on; a held Return or Escape acts once.
     if (event.repeat && event.keysym.sym != SDLK_BACKSPACE) {
+        return;
+    }
+    if ((event.keysym.mod & KMOD_CTRL) != 0 &&
+        ShortcutKeys::getInstance().press(event.keysym.sym, (event.keysym.mod & KMOD_SHIFT) != 0)) {
         return;
     }
     switch (event.keysym.sym) {

@@ -75,6 +75,8 @@ def all_pictures(card_list, table):
     add(Picture("res/r_field_no.png", (140, 260), ui.field_number_tile, screen))
     add(Picture("res/r_btn_add.png", (72, 72), partial(ui.row_button, True), screen))
     add(Picture("res/r_btn_delete.png", (72, 72), partial(ui.row_button, False), screen))
+    add(Picture("res/r_undo.png", (96, 96), partial(ui.history_button, False), screen))
+    add(Picture("res/r_redo.png", (96, 96), partial(ui.history_button, True), screen))
     add(Picture("res/r_card_flick.png", (64, 64), ui.card_flick, screen))
     add(Picture("res/r_card_num.png", (80, 80), ui.card_count_badge, screen))
     add(Picture("res/menuup.png", (400, 60), partial(ui.tray_arrow, True), screen))

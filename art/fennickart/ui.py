@@ -57,6 +57,22 @@ def row_button(add):
     return svg
 
 
+def history_button(redo):
+    """Undo (an arrow turning back to the left) and redo (its mirror image); no words."""
+    svg = Svg(96, 96)
+    _round_button(svg, 48, 46, 40, "#7FD0F2", APP_BLUE_DEEP)
+
+    def x(v):
+        return 96 - v if redo else v
+
+    svg.path(f"M{x(38)},36 L{x(58)},36 A17,17 0 0 1 {x(58)},70 L{x(40)},70" if not redo else
+             f"M{x(38)},36 L{x(58)},36 A17,17 0 0 0 {x(58)},70 L{x(40)},70",
+             fill="none", stroke=WHITE, stroke_width=9, stroke_linecap="round", stroke_linejoin="round")
+    svg.polygon([(x(22), 36), (x(42), 22), (x(42), 50)], fill=WHITE, stroke=WHITE, stroke_width=3,
+                stroke_linejoin="round")
+    return svg
+
+
 def card_flick():
     svg = Svg(64, 64)
     svg.circle(32, 32, 29, fill=INK, fill_opacity=0.8, stroke=WHITE, stroke_width=3)

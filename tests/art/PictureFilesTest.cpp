@@ -27,6 +27,8 @@ const std::map<std::string, Points>& sizeByName() {
         {"r_btn_add.png", {36, 36}},
         {"r_btn_delete.png", {36, 36}},
         {"r_card_flick.png", {32, 32}},
+        {"r_undo.png", {48, 48}},
+        {"r_redo.png", {48, 48}},
         {"r_card_num.png", {40, 40}},
         {"r_basic_on.png", {85, 43}},
         {"r_basic_off.png", {85, 43}},

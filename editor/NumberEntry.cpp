@@ -96,7 +96,8 @@ EditBox* NumberEntry::createBox(const InputCardSprite* card, const engine::Sprit
                             std::max(1.0f, 2 * box.origin.y + pictureSize.height));
     EditBox* edit = EditBox::create(size, boxBackground);
     edit->setFont(boxFont, boxFontSize);
-    edit->setFontColor(engine::Color3B::BLACK);
+    // Light digits: the box lies on the card's dark number window.
+    edit->setFontColor(engine::Color3B::WHITE);
     edit->setText(card->getValue());
     edit->setInputMode(EditBox::InputMode::SINGLE_LINE);
     edit->setReturnType(EditBox::KeyboardReturnType::GO);

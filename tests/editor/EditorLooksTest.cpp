@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EditorFixture.h"
+#include "editor/InputCardSprite.h"
+#include "editor/NumberEntry.h"
+#include "engine/EditBox.h"
+#include "link/TransferPanels.h"
+#include "support/Contrast.h"
+#include "widgets/PressListener.h"
+
+namespace {
+
+using engine::Vec2;
+
+std::string screenshotPath(const std::string& name) {
+    std::filesystem::create_directories(std::string(FENNICK_BINARY_DIR) + "/screenshots");
+    return std::string(FENNICK_BINARY_DIR) + "/screenshots/" + name + ".png";
+}
+
+class EditorLooksTest : public EditorFixture {
+protected:
+    // Holds a field card still until it is picked up, then carries it to `to`.
+    void pickUpAndCarry(CardSprite* card, Vec2 to) {
+        Vec2 from = world(card);
+        harness.touchBegan(0, from.x, from.y);
+        harness.step(0.1f);
+        ASSERT_TRUE(editor->gestures().dragging);
+        slide(from, to, 20);
+    }
+};
+
+TEST_F(EditorLooksTest, TheTypedNumberContrastsWithItsBoxOnEveryInputCard) {
+    openEditor();
+    for (const char* name : {"wait_any", "loop_any_start"}) {
+        SCOPED_TRACE(name);
+        CardSprite* card = put(name, 2);
+        harness.stepFrames(1);
+        Vec2 at = world(card);
+        harness.tap(0, at.x, at.y);
+        NumberEntry& entry = editor->numberEntry();
+        ASSERT_TRUE(entry.isOpen());
+        engine::ui::EditBox* box = entry.numberBox;
+        const engine::Rect area = PressListener::worldBoundingBox(box);
+        const auto measure = contrast::measureText(harness, area, [box](bool shown) { box->setText(shown ? "88" : ""); });
+        EXPECT_GT(measure.textPixels, 40);
+        EXPECT_GE(measure.strokeContrast, 4.5);
+        box->setText("3");
+        box->keyPressed(engine::TextInputClient::Key::RETURN);
+        harness.step(0.5f);
+        ASSERT_FALSE(entry.isOpen());
+        model().removeCard(card);
+    }
+}
+
+TEST_F(EditorLooksTest, TheTrashAndTheCarriedCardShowOverTheRightPanel) {
+    openEditor();
+    CardSprite* card = put("led1", 1);
+    harness.stepFrames(1);
+    const Vec2 trash = world(editor->trashIcon);
+    // Without a drag the right panel is there, and no trash.
+    const auto before = harness.captureFrame();
+    pickUpAndCarry(card, trash + Vec2(0, -140));  // over the player panel, below the trash
+    harness.step(0.3f);
+    const auto during = harness.captureFrame();
+    ASSERT_TRUE(harness.captureFrameToPng(screenshotPath("editor-trash-drag")));
+    // The trash picture is drawn where the panel was: most of its area changed.
+    int changed = 0, total = 0;
+    const engine::Rect trashBox = PressListener::worldBoundingBox(editor->trashIcon);
+    for (float y = trashBox.getMinY() + 10; y < trashBox.getMaxY() - 10; y += 4) {
+        for (float x = trashBox.getMinX() + 10; x < trashBox.getMaxX() - 10; x += 4) {
+            ++total;
+            changed += harness.pixelAt(before, x, y) != harness.pixelAt(during, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, total / 3) << changed << " of " << total;
+    // The card under the finger is drawn over the panel: its centre shows the card's picture, not the panel's.
+    const Vec2 centre = world(card);
+    ASSERT_GT(centre.x, FieldScene::screenWidth - 150);
+    int cardLike = 0;
+    for (float dx = -40; dx <= 40; dx += 10) {
+        cardLike += harness.pixelAt(before, centre.x + dx, centre.y - 30) !=
+                            harness.pixelAt(during, centre.x + dx, centre.y - 30)
+                        ? 1
+                        : 0;
+    }
+    EXPECT_GE(cardLike, 6);
+    harness.touchEnded(0, trash.x, trash.y - 140);
+    harness.step(0.6f);
+    EXPECT_TRUE(model().isOnField(card));  // not on the trash: it stays
+    EXPECT_EQ(editor->trashIcon->getOpacity(), 0);
+}
+
+TEST_F(EditorLooksTest, ACardCarriedBackOntoTheTrayGoesToTheTrash) {
+    openEditor();
+    // A field card carried onto the tray.
+    CardSprite* card = put("led1", 1);
+    put("led0", 2);
+    harness.stepFrames(1);
+    const int saves = editor->saveCount;
+    pickUpAndCarry(card, Vec2(140, 400));
+    EXPECT_TRUE(editor->gestures().overTrash);
+    EXPECT_EQ(card->getColor(), engine::Color3B(0, 30, 70));  // tinted as over the trash
+    harness.touchEnded(0, 140, 400);
+    harness.step(0.6f);
+    EXPECT_FALSE(model().isOnField(card));
+    EXPECT_EQ(usage("led1"), 0);
+    EXPECT_GT(editor->saveCount, saves);
+    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size(), 1u);
+
+    // A card pulled out of the tray and brought back before letting go.
+    Vec2 start = world(trayCard("wait1"));
+    harness.touchBegan(0, start.x, start.y);
+    harness.stepFrames(1);
+    slide(start, start + Vec2(40, 0), 4);
+    slide(start + Vec2(40, 0), Vec2(600, 400), 20);
+    ASSERT_NE(editor->gestures().newFieldCard.get(), nullptr);
+    engine::RefPtr<CardSprite> pulled = editor->gestures().newFieldCard;
+    slide(Vec2(600, 400), Vec2(150, 300), 20);
+    harness.touchEnded(0, 150, 300);
+    harness.step(0.6f);
+    EXPECT_FALSE(model().isOnField(pulled.get()));
+    EXPECT_EQ(usage("wait1"), 0);
+    EXPECT_EQ(model().fieldCards.size(), 1u);
+    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size(), 1u);
+
+    // A card let go over the field stays.
+    dragOut("wait1", 3);
+    EXPECT_EQ(usage("wait1"), 1);
+}
+
+TEST_F(EditorLooksTest, ATouchOnTheTrayNeverTakesAFieldCardHiddenUnderIt) {
+    openEditor();
+    CardSprite* card = put("led1", 1);
+    // Scroll the field sideways is not possible; move the card under the tray instead.
+    card->setPosition(card->getPosition() - Vec2(card->getPosition().x - 60, 0));
+    harness.stepFrames(1);
+    Vec2 at = world(card);
+    ASSERT_LT(at.x, FieldScene::trayWidth);
+    harness.touchBegan(0, at.x, at.y);
+    harness.step(0.2f);
+    EXPECT_FALSE(editor->gestures().dragging);
+    harness.touchEnded(0, at.x, at.y);
+    harness.step(0.3f);
+    EXPECT_TRUE(model().isOnField(card));
+}
+
+TEST_F(EditorLooksTest, TheSendPanelDrawsNoBoxForLineEndsAndStaysReadable) {
+    openEditor();
+    editor->panels().showTransferPanel({});
+    TransferPanels& panels = editor->panels();
+    const std::string lines = "10 LED 1\r\n20 WAIT 60\r\n30 GOTO 10\r\n";
+    for (char c : lines) panels.appendPanelText(std::string(1, c));
+    harness.stepFrames(2);
+    EXPECT_EQ(panels.collectedText(), lines);  // every written byte is kept
+    EXPECT_EQ(panels.panelText->getString(), "10 LED 1\n20 WAIT 60\n30 GOTO 10\n");
+    // A carriage return alone or any other control byte draws nothing either.
+    panels.appendPanelText("RUN\r");
+    panels.appendPanelText(std::string(1, '\x1b'));
+    EXPECT_EQ(panels.panelText->getString(), "10 LED 1\n20 WAIT 60\n30 GOTO 10\nRUN");
+
+    // What the text adds to the picture stands out from what is under it,
+    // also where the panel lies over the white tray.
+    engine::Label* label = panels.panelText;
+    const std::string shown = label->getString();
+    const engine::Rect area = PressListener::worldBoundingBox(label);
+    const auto measure = contrast::measureText(harness, area, [label, shown](bool on) { label->setVisible(on); });
+    EXPECT_GT(measure.textPixels, 200);
+    EXPECT_GE(measure.strokeContrast, 4.5);
+    ASSERT_TRUE(harness.captureFrameToPng(screenshotPath("editor-send-panel")));
+}
+
+TEST_F(EditorLooksTest, TheSendPanelsLineEndsLeaveNoMarkOnTheScreen) {
+    openEditor();
+    editor->panels().showTransferPanel({});
+    TransferPanels& panels = editor->panels();
+    engine::Label* label = panels.panelText;
+    // The same line once with its CR LF as written and once as the words
+    // alone: the pixels right of the words must be the same.
+    for (char c : std::string("10 LED 1\r\n")) panels.appendPanelText(std::string(1, c));
+    harness.stepFrames(1);
+    const auto written = harness.captureFrame();
+    // The words' own width, from a label of the panel's font (jam: the board's).
+    engine::Label* alone = engine::Label::createWithTTF("10 LED 1", "fonts/IchigoJam-1.2.ttf", 20);
+    const float words = TransferPanels::textMarginX + alone->getContentSize().width;
+    const engine::Rect line = PressListener::worldBoundingBox(label);
+    int marked = 0;
+    for (float y = line.getMinY(); y < line.getMaxY(); y += 1) {
+        for (float x = words + 1; x < words + TransferPanels::plateMargin - 1; x += 1) {
+            const engine::Color4B p = harness.pixelAt(written, x, y);
+            // The plate and the darkened editor are all greys at most this light.
+            marked += p.r > 120 || p.g > 120 || p.b > 120 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(label->getString().find('\r'), std::string::npos);
+}
+
+}  // namespace

@@ -30,7 +30,7 @@ ThumbnailPose::ThumbnailPose(FieldModel& model, FieldScrollView* view) : contain
     scaleY_ = container_->getScaleY();
     // The top of the field, at full size: the program's first rows.
     container_->setScale(1);
-    container_->setPosition(engine::Vec2(position_.x, view->lowestOffset().y));
+    container_->setPosition(engine::Vec2(0, view->lowestOffset().y));
 
     auto* textures = engine::Director::getInstance()->getTextureCache();
     for (CardSprite* card : model.fieldCards) {

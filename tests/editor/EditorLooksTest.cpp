@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <filesystem>
 
 #include "EditorFixture.h"
 #include "editor/InputCardSprite.h"
 #include "editor/NumberEntry.h"
+#include "editor/ProblemMarks.h"
 #include "engine/EditBox.h"
 #include "link/TransferPanels.h"
 #include "support/Contrast.h"
@@ -195,6 +199,62 @@ TEST_F(EditorLooksTest, TheSendPanelsLineEndsLeaveNoMarkOnTheScreen) {
     }
     EXPECT_EQ(marked, 0);
     EXPECT_EQ(label->getString().find('\r'), std::string::npos);
+}
+
+TEST_F(EditorLooksTest, TheThumbnailShowsTheTopOfTheProgramFrontUpWithoutMarks) {
+    openEditor();
+    put("loop_3_start", 0);  // no end: play marks it
+    CardSprite* led = put("led1", 1);
+    put("wait1", 2);
+    editor->saveField();
+    const std::string path = SaveDataManager::getInstance()->getImagePath(editor->saveData.get());
+    // The picture's pixels, row by row, as RGBA.
+    auto read = [&path] {
+        std::string pixels;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        EXPECT_NE(loaded, nullptr) << path;
+        if (!loaded) return pixels;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        for (int row = 0; row < rgba->h; ++row) {
+            pixels.append(static_cast<const char*>(rgba->pixels) + row * rgba->pitch, static_cast<std::size_t>(rgba->w) * 4);
+        }
+        EXPECT_EQ(rgba->w, 285);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(loaded);
+        return pixels;
+    };
+    editor->saveThumbnail({});
+    const std::string plain = read();
+    ASSERT_FALSE(plain.empty());
+
+    // The child turns a card, scrolls down and zooms out, and play marks a problem.
+    led->flip();
+    harness.step(0.5f);
+    ASSERT_TRUE(led->isShowingBack());
+    EXPECT_FALSE(editor->play());
+    ASSERT_TRUE(editor->problemMarks().isMarked(model().getRow(0).card()));
+    editor->fieldView->setZoom(0.5f);
+    const Vec2 scrolled = editor->fieldView->lowestOffset() + Vec2(0, 900);
+    editor->fieldView->setScrollOffset(scrolled, false);
+    harness.stepFrames(1);
+    const auto screenBefore = harness.captureFrame();
+
+    editor->saveThumbnail({});
+    const std::string posed = read();
+    EXPECT_TRUE(posed == plain) << "the picture is the program's top, front up, unmarked";
+
+    // And the child's view is as it was.
+    EXPECT_TRUE(led->isShowingBack());
+    EXPECT_EQ(led->getImage()->getRotation3D().y, 180.0f);
+    EXPECT_EQ(editor->fieldView->getZoom(), 0.5f);
+    EXPECT_EQ(editor->fieldView->getScrollOffset(), scrolled);
+    EXPECT_TRUE(editor->problemMarks().isMarked(model().getRow(0).card()));
+    harness.stepFrames(1);
+    const auto screenAfter = harness.captureFrame();
+    int differing = 0;
+    for (float y = 10; y < 760; y += 25)
+        for (float x = 280; x < 860; x += 25) differing += harness.pixelAt(screenBefore, x, y) != harness.pixelAt(screenAfter, x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

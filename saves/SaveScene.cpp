@@ -340,8 +340,8 @@ void SaveScene::openTitleEditor(SaveItemView* tile) {
     // Drawn over the box's corner, so its touch comes before the box's.
     auto* clear = engine::Sprite::create(clearPicture);
     const engine::Size clearSize = clear->getContentSize();
-    clear->setPosition(corner.x + SaveItemView::tileWidth - clearSize.width / 2 - 14,
-                       corner.y + 214 - clearSize.height / 2 - 14);
+    // Top left: the box's picture has its pencil top right.
+    clear->setPosition(corner.x + clearSize.width / 2 + 14, corner.y + 214 - clearSize.height / 2 - 14);
     overlay->addChild(clear);
     PressListener::attach(clear, [this] {
         if (titleBox) {
@@ -363,6 +363,7 @@ void SaveScene::openTitleEditor(SaveItemView* tile) {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
     editOverlay = overlay;
     editingItem = tile;
+    deleteModeButton->setVisible(false);  // it would lie over the box
     titleBox = box;
     box->touchDownAction(box, engine::ui::EditBox::TouchEventType::ENDED);
 }
@@ -402,4 +403,7 @@ void SaveScene::closeTitleEditor() {
     editingItem = nullptr;
     titleBox = nullptr;
     titleClearButton = nullptr;
+    if (deleteModeButton) {
+        deleteModeButton->setVisible(true);
+    }
 }

@@ -87,6 +87,7 @@ TEST_F(ProgramListLooksTest, TheTypedTitleContrastsWithTheRenameBox) {
     openScreen();
     openTitleEditor(1);
     engine::ui::EditBox* box = screen->titleBox;
+    EXPECT_FALSE(screen->deleteModeButton->isVisible());  // nothing lies over the box
     const engine::Rect area = PressListener::worldBoundingBox(box);
     const auto measure = contrast::measureText(harness, area, [box](bool shown) { box->setText(shown ? "WWW" : ""); });
     EXPECT_GT(measure.textPixels, 100);
@@ -186,7 +187,9 @@ TEST_F(ProgramListLooksTest, AThumbnailIsShown285PointsWideInAFrame) {
 }
 
 TEST_F(ProgramListLooksTest, TitlesReadOnTheSkyInBothLanguages) {
-    store("くるま");
+    SaveData* record = store("くるま");
+    HeadlessHarness::writeSolidPng(SaveDataManager::getInstance()->getImagePath(record), 285, 285,
+                                   {250, 250, 250, 255});
     for (int language : {LocalizedResources::japanese, 0}) {
         SCOPED_TRACE(language);
         LocalizedResources::getInstance()->setLanguage(language);

@@ -50,6 +50,7 @@ TEST_F(EditorLooksTest, TheTypedNumberContrastsWithItsBoxOnEveryInputCard) {
         const auto measure = contrast::measureText(harness, area, [box](bool shown) { box->setText(shown ? "88" : ""); });
         EXPECT_GT(measure.textPixels, 40);
         EXPECT_GE(measure.strokeContrast, 4.5);
+        ASSERT_TRUE(harness.captureFrameToPng(screenshotPath(std::string("editor-number-entry-") + name)));
         box->setText("3");
         box->keyPressed(engine::TextInputClient::Key::RETURN);
         harness.step(0.5f);

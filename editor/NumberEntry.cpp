@@ -211,10 +211,16 @@ void NumberEntry::showHint() {
         LocalizedResources::getInstance()->pick(range->hintJapanese, range->hintEnglish), "Helvetica",
         hintFontSize);
     numberHint->setTextColor(engine::Color4B(255, 255, 255, 255));
+
     // Just under the box, centred on it.
     const engine::Size boxSize = numberBox->getContentSize();
     numberHint->setPosition(numberBox->getPosition() -
                             Vec2(0, boxSize.height / 2 + numberHint->getContentSize().height / 2 + 6));
+    // On a dark plate: the dimmed editor under it may be light.
+    const engine::Size text = numberHint->getContentSize();
+    auto* plate = engine::LayerColor::create(engine::Color4B(0, 0, 0, 190), text.width + 16, text.height + 8);
+    plate->setPosition(numberHint->getPosition() - Vec2(text.width / 2 + 8, text.height / 2 + 4));
+    overlay_->addChild(plate);
     overlay_->addChild(numberHint);
 }
 

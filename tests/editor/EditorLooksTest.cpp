@@ -258,4 +258,45 @@ TEST_F(EditorLooksTest, TheThumbnailShowsTheTopOfTheProgramFrontUpWithoutMarks) 
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(EditorLooksTest, SmallPrintAndTheNumberHintReadAtFourAndAHalfToOne) {
+    openEditor();
+    editor->openSettings();
+    harness.step(0.3f);
+    std::vector<engine::Label*> labels{editor->copyrightLabel};
+    for (engine::Node* child : editor->settingsBar->getChildren()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == FieldScene::versionText) {
+            labels.push_back(label);
+        }
+    }
+    ASSERT_EQ(labels.size(), 2u);
+    for (engine::Label* label : labels) {
+        SCOPED_TRACE(label->getString());
+        const auto measure = contrast::measureText(harness, PressListener::worldBoundingBox(label),
+                                                   [label](bool on) { label->setVisible(on); });
+        EXPECT_GT(measure.textPixels, 20);
+        EXPECT_GE(measure.strokeContrast, 4.5);
+    }
+    editor->closeSettings();
+    harness.step(0.3f);
+
+    // The hint under the number entry, over the white field.
+    CardSprite* card = put("wait_any", 2);
+    harness.stepFrames(1);
+    Vec2 at = world(card);
+    harness.tap(0, at.x, at.y);
+    NumberEntry& entry = editor->numberEntry();
+    ASSERT_TRUE(entry.isOpen());
+    entry.numberBox->setText("99999");
+    entry.numberBox->keyPressed(engine::TextInputClient::Key::RETURN);
+    harness.step(0.1f);
+    ASSERT_NE(entry.numberHint, nullptr) << "a number the card cannot take gets the hint";
+    harness.step(1.0f);  // the entry's shake is over
+    engine::Label* hint = entry.numberHint;
+    const auto measure = contrast::measureText(harness, PressListener::worldBoundingBox(hint),
+                                               [hint](bool on) { hint->setVisible(on); });
+    EXPECT_GT(measure.textPixels, 20);
+    EXPECT_GE(measure.strokeContrast, 4.5);
+    ASSERT_TRUE(harness.captureFrameToPng(screenshotPath("editor-number-hint")));
+}
+
 }  // namespace

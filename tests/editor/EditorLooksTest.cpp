@@ -9,7 +9,9 @@
 #include "editor/InputCardSprite.h"
 #include "editor/NumberEntry.h"
 #include "editor/ProblemMarks.h"
+#include "engine/Director.h"
 #include "engine/EditBox.h"
+#include "engine/TextureCache.h"
 #include "link/TransferPanels.h"
 #include "support/Contrast.h"
 #include "widgets/PressListener.h"
@@ -297,6 +299,35 @@ TEST_F(EditorLooksTest, SmallPrintAndTheNumberHintReadAtFourAndAHalfToOne) {
     EXPECT_GT(measure.textPixels, 20);
     EXPECT_GE(measure.strokeContrast, 4.5);
     ASSERT_TRUE(harness.captureFrameToPng(screenshotPath("editor-number-hint")));
+}
+
+TEST_F(EditorLooksTest, ArrowsMarksAndTheSettingsTabShowWhatTheyDo) {
+    openEditor();
+    // The tray's list lies between its arrows: no card is ever under one.
+    const engine::Rect list = PressListener::worldBoundingBox(editor->trayView);
+    for (engine::Sprite* arrow : {editor->menuUp, editor->menuDown}) {
+        const engine::Rect box = PressListener::worldBoundingBox(arrow);
+        EXPECT_TRUE(box.getMinY() >= list.getMaxY() - 0.5f || box.getMaxY() <= list.getMinY() + 0.5f)
+            << box.getMinY() << ".." << box.getMaxY() << " against " << list.getMinY() << ".." << list.getMaxY();
+    }
+    // The flip mark: on every field card, on no tray card and not on the ghost.
+    for (CardSprite* card : editor->trayCards) EXPECT_EQ(card->getFlickMark(), nullptr);
+    CardSprite* field = put("led1", 1);
+    ASSERT_NE(field->getFlickMark(), nullptr);
+    EXPECT_GT(field->getFlickMark()->getOpacity(), 0);
+    // The settings tab's arrow points the way the bar will go.
+    auto* textures = engine::Director::getInstance()->getTextureCache();
+    const engine::Rect tab = PressListener::worldBoundingBox(editor->settingsTab);
+    EXPECT_EQ(editor->settingsTab->getTexture(), textures->addImage(FieldScene::settingsOpenPicture));
+    harness.tap(0, tab.getMidX(), tab.getMidY());
+    harness.step(0.3f);
+    EXPECT_TRUE(editor->settingsOpen);
+    EXPECT_EQ(editor->settingsTab->getTexture(), textures->addImage(FieldScene::settingsClosePicture));
+    const engine::Rect opened = PressListener::worldBoundingBox(editor->settingsTab);
+    harness.tap(0, opened.getMidX(), opened.getMidY());
+    harness.step(0.3f);
+    EXPECT_FALSE(editor->settingsOpen);
+    EXPECT_EQ(editor->settingsTab->getTexture(), textures->addImage(FieldScene::settingsOpenPicture));
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ScreenRoutes.h"
+#include "editor/FieldScene.h"
 #include "engine/Director.h"
 #include "engine/EventCustom.h"
 #include "engine/GLContextAttrs.h"
 #include "engine/GLView.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
-#include "app/ScreenRoutes.h"
-#include "editor/FieldScene.h"
 #include "link/LinkWorkerThreads.h"
 #include "saves/SaveScene.h"
 

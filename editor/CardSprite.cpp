@@ -69,7 +69,9 @@ void CardSprite::addFlickMark() {
             flip();
         }
     };
-    touches->onTouchCancelled = [this](engine::Touch*, engine::Event*) { flickMark_->setOpacity(kFlickRestingOpacity); };
+    touches->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
+        flickMark_->setOpacity(kFlickRestingOpacity);
+    };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, flickMark_.get());
 }
 

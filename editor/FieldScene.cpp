@@ -9,8 +9,8 @@
 #include "cards/LocalizedResources.h"
 #include "editor/DraggedCardsLayer.h"
 #include "editor/NumberEntry.h"
-#include "editor/SaveProblemSign.h"
 #include "editor/ProblemMarks.h"
+#include "editor/SaveProblemSign.h"
 #include "editor/SavedProgramLoader.h"
 #include "editor/TargetChooser.h"
 #include "editor/ThumbnailPose.h"
@@ -230,8 +230,9 @@ void FieldScene::buildSettingsBar() {
                            port->getPositionY());
     settingsBar->addChild(portInput);
     portLabel = engine::Label::createWithSystemFont(
-        PortChooser::searchingText(), "Helvetica", 12, engine::Size(sizeOf(portInput).width - 20, sizeOf(portInput).height),
-        engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+        PortChooser::searchingText(), "Helvetica", 12,
+        engine::Size(sizeOf(portInput).width - 20, sizeOf(portInput).height), engine::TextHAlignment::LEFT,
+        engine::TextVAlignment::CENTER);
     portLabel->setTextColor(Color4B(30, 30, 30, 255));
     portLabel->setAnchorPoint(Vec2(0, 0.5f));
     portLabel->setPosition(port->getPositionX() + sizeOf(port).width / 2 + 20, port->getPositionY());

@@ -42,8 +42,8 @@ ThumbnailPose::ThumbnailPose(FieldModel& model, FieldScrollView* view) : contain
         if (!image || (!card->isShowingBack() && !card->isFlipping())) {
             continue;
         }
-        turned_.push_back({engine::RefPtr<CardSprite>(card), engine::RefPtr<engine::Texture2D>(image->getTexture()),
-                           image->getRotation3D()});
+        turned_.push_back({engine::RefPtr<CardSprite>(card),
+                           engine::RefPtr<engine::Texture2D>(image->getTexture()), image->getRotation3D()});
         if (engine::Texture2D* front = textures->addImage(card->getFrontImage())) {
             image->setTexture(front);
         }

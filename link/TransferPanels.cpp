@@ -121,7 +121,8 @@ void TransferPanels::showNewestLines() {
         if (panelText->getContentSize().height <= room || start >= collected_.size()) {
             const engine::Size text = panelText->getContentSize();
             textPlate_->setVisible(text.width > 0);
-            textPlate_->setContentSize(engine::Size(text.width + 2 * plateMargin, text.height + 2 * plateMargin));
+            textPlate_->setContentSize(
+                engine::Size(text.width + 2 * plateMargin, text.height + 2 * plateMargin));
             textPlate_->setPosition(textMarginX - plateMargin, textMarginY - plateMargin);
             return;
         }

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "cards/DeviceManager.h"
+#include "editor/FieldScene.h"
 #include "engine/Director.h"
 #include "engine/DummyWindow.h"
 #include "engine/EventCustom.h"
+#include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/testing/HeadlessHarness.h"
-#include "link/LinkWorkerThreads.h"
-#include "cards/DeviceManager.h"
-#include "editor/FieldScene.h"
-#include "engine/FileUtils.h"
 #include "link/FennickCardSerialManager.h"
+#include "link/LinkWorkerThreads.h"
 #include "link/RecordingSerialBackend.h"
 #include "link/SystemSerialBackend.h"
 #include "saves/SaveDataManager.h"

@@ -26,7 +26,7 @@ std::string screenshotPath(const std::string& name) {
 }
 
 class EditorLooksTest : public EditorFixture {
-protected:
+  protected:
     // Holds a field card still until it is picked up, then carries it to `to`.
     void pickUpAndCarry(CardSprite* card, Vec2 to) {
         Vec2 from = world(card);
@@ -49,7 +49,8 @@ TEST_F(EditorLooksTest, TheTypedNumberContrastsWithItsBoxOnEveryInputCard) {
         ASSERT_TRUE(entry.isOpen());
         engine::ui::EditBox* box = entry.numberBox;
         const engine::Rect area = PressListener::worldBoundingBox(box);
-        const auto measure = contrast::measureText(harness, area, [box](bool shown) { box->setText(shown ? "88" : ""); });
+        const auto measure =
+            contrast::measureText(harness, area, [box](bool shown) { box->setText(shown ? "88" : ""); });
         EXPECT_GT(measure.textPixels, 40);
         EXPECT_GE(measure.strokeContrast, 4.5);
         ASSERT_TRUE(harness.captureFrameToPng(screenshotPath(std::string("editor-number-entry-") + name)));
@@ -82,7 +83,8 @@ TEST_F(EditorLooksTest, TheTrashAndTheCarriedCardShowOverTheRightPanel) {
         }
     }
     EXPECT_GT(changed, total / 3) << changed << " of " << total;
-    // The card under the finger is drawn over the panel: its centre shows the card's picture, not the panel's.
+    // The card under the finger is drawn over the panel: its centre shows the card's picture, not the
+    // panel's.
     const Vec2 centre = world(card);
     ASSERT_GT(centre.x, FieldScene::screenWidth - 150);
     int cardLike = 0;
@@ -172,7 +174,8 @@ TEST_F(EditorLooksTest, TheSendPanelDrawsNoBoxForLineEndsAndStaysReadable) {
     engine::Label* label = panels.panelText;
     const std::string shown = label->getString();
     const engine::Rect area = PressListener::worldBoundingBox(label);
-    const auto measure = contrast::measureText(harness, area, [label, shown](bool on) { label->setVisible(on); });
+    const auto measure =
+        contrast::measureText(harness, area, [label, shown](bool on) { label->setVisible(on); });
     EXPECT_GT(measure.textPixels, 200);
     EXPECT_GE(measure.strokeContrast, 4.5);
     ASSERT_TRUE(harness.captureFrameToPng(screenshotPath("editor-send-panel")));
@@ -216,10 +219,12 @@ TEST_F(EditorLooksTest, TheThumbnailShowsTheTopOfTheProgramFrontUpWithoutMarks) 
         std::string pixels;
         SDL_Surface* loaded = IMG_Load(path.c_str());
         EXPECT_NE(loaded, nullptr) << path;
-        if (!loaded) return pixels;
+        if (!loaded)
+            return pixels;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         for (int row = 0; row < rgba->h; ++row) {
-            pixels.append(static_cast<const char*>(rgba->pixels) + row * rgba->pitch, static_cast<std::size_t>(rgba->w) * 4);
+            pixels.append(static_cast<const char*>(rgba->pixels) + row * rgba->pitch,
+                          static_cast<std::size_t>(rgba->w) * 4);
         }
         EXPECT_EQ(rgba->w, 285);
         SDL_FreeSurface(rgba);
@@ -256,7 +261,8 @@ TEST_F(EditorLooksTest, TheThumbnailShowsTheTopOfTheProgramFrontUpWithoutMarks) 
     const auto screenAfter = harness.captureFrame();
     int differing = 0;
     for (float y = 10; y < 760; y += 25)
-        for (float x = 280; x < 860; x += 25) differing += harness.pixelAt(screenBefore, x, y) != harness.pixelAt(screenAfter, x, y);
+        for (float x = 280; x < 860; x += 25)
+            differing += harness.pixelAt(screenBefore, x, y) != harness.pixelAt(screenAfter, x, y);
     EXPECT_EQ(differing, 0);
 }
 
@@ -266,7 +272,8 @@ TEST_F(EditorLooksTest, SmallPrintAndTheNumberHintReadAtFourAndAHalfToOne) {
     harness.step(0.3f);
     std::vector<engine::Label*> labels{editor->copyrightLabel};
     for (engine::Node* child : editor->settingsBar->getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == FieldScene::versionText) {
+        if (auto* label = dynamic_cast<engine::Label*>(child);
+            label && label->getString() == FieldScene::versionText) {
             labels.push_back(label);
         }
     }
@@ -308,7 +315,8 @@ TEST_F(EditorLooksTest, ArrowsMarksAndTheSettingsTabShowWhatTheyDo) {
     for (engine::Sprite* arrow : {editor->menuUp, editor->menuDown}) {
         const engine::Rect box = PressListener::worldBoundingBox(arrow);
         EXPECT_TRUE(box.getMinY() >= list.getMaxY() - 0.5f || box.getMaxY() <= list.getMinY() + 0.5f)
-            << box.getMinY() << ".." << box.getMaxY() << " against " << list.getMinY() << ".." << list.getMaxY();
+            << box.getMinY() << ".." << box.getMaxY() << " against " << list.getMinY() << ".."
+            << list.getMaxY();
     }
     // The flip mark: on every field card, on no tray card and not on the ghost.
     for (CardSprite* card : editor->trayCards) EXPECT_EQ(card->getFlickMark(), nullptr);

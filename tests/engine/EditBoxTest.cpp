@@ -333,7 +333,12 @@ TEST_F(EditBoxTest, CtrlAMarksTheWholeTextAndWhatComesNextReplacesIt) {
     const std::vector<Case> cases = {
         {"typing replaces", [this] { type("new"); }, "new"},
         {"backspace empties", [this] { press(SDLK_BACKSPACE); }, ""},
-        {"composing replaces", [this] { compose("か"); type("か"); }, "か"},
+        {"composing replaces",
+         [this] {
+             compose("か");
+             type("か");
+         },
+         "か"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,7 @@ using engine::Vec2;
 
 // The list screen on the real pictures, over a temporary save folder.
 class ProgramListLooksTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = HeadlessHarness::makeTempDirectory();
         savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
@@ -58,7 +58,8 @@ protected:
     }
     SaveItemView* tile(int index) {
         for (SaveItemView* shown : screen->visibleTiles) {
-            if (shown->index == index) return shown;
+            if (shown->index == index)
+                return shown;
         }
         return nullptr;
     }
@@ -89,7 +90,8 @@ TEST_F(ProgramListLooksTest, TheTypedTitleContrastsWithTheRenameBox) {
     engine::ui::EditBox* box = screen->titleBox;
     EXPECT_FALSE(screen->deleteModeButton->isVisible());  // nothing lies over the box
     const engine::Rect area = PressListener::worldBoundingBox(box);
-    const auto measure = contrast::measureText(harness, area, [box](bool shown) { box->setText(shown ? "WWW" : ""); });
+    const auto measure =
+        contrast::measureText(harness, area, [box](bool shown) { box->setText(shown ? "WWW" : ""); });
     EXPECT_GT(measure.textPixels, 100);
     EXPECT_GE(measure.strokeContrast, 4.5);
 
@@ -121,7 +123,8 @@ TEST_F(ProgramListLooksTest, SelectAllAndTheClearButtonEmptyTheRenameBox) {
     // The clear button empties what was typed and the box stays open.
     box->insertText("abc");
     ASSERT_NE(screen->titleClearButton, nullptr);
-    const Vec2 clear = screen->titleClearButton->getParent()->convertToWorldSpace(screen->titleClearButton->getPosition());
+    const Vec2 clear =
+        screen->titleClearButton->getParent()->convertToWorldSpace(screen->titleClearButton->getPosition());
     harness.tap(0, clear.x, clear.y);
     harness.step(0.3f);
     ASSERT_NE(screen->titleBox, nullptr);
@@ -149,7 +152,8 @@ TEST_F(ProgramListLooksTest, ALongTitleStaysInsideTheRenameBox) {
     const auto with = harness.captureFrame();
     int spilled = 0;
     for (float y = inside.getMinY(); y < inside.getMaxY(); y += 2) {
-        for (float x : {inside.getMinX() - 30, inside.getMinX() - 5, inside.getMaxX() + 5, inside.getMaxX() + 30}) {
+        for (float x :
+             {inside.getMinX() - 30, inside.getMinX() - 5, inside.getMaxX() + 5, inside.getMaxX() + 30}) {
             spilled += harness.pixelAt(without, x, y) != harness.pixelAt(with, x, y) ? 1 : 0;
         }
     }
@@ -171,7 +175,8 @@ TEST_F(ProgramListLooksTest, AThumbnailIsShown285PointsWideInAFrame) {
     for (float x = area.getMinX() - 20; x < area.getMaxX() + 20; x += 1) {
         const engine::Color4B p = harness.pixelAt(frame, x, y);
         if (p.r == 220 && p.g == 20 && p.b == 60) {
-            if (left < 0) left = x;
+            if (left < 0)
+                left = x;
             right = x;
         }
     }
@@ -197,7 +202,8 @@ TEST_F(ProgramListLooksTest, TitlesReadOnTheSkyInBothLanguages) {
         for (int index : {0, 1}) {
             engine::Label* title = tile(index)->titleLabel;
             const engine::Rect area = PressListener::worldBoundingBox(title);
-            const auto measure = contrast::measureText(harness, area, [title](bool on) { title->setVisible(on); });
+            const auto measure =
+                contrast::measureText(harness, area, [title](bool on) { title->setVisible(on); });
             EXPECT_GT(measure.textPixels, 50) << index;
             EXPECT_GE(measure.strokeContrast, 4.5) << index;
         }

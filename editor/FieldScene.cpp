@@ -103,13 +103,15 @@ bool FieldScene::init(SaveData* data) {
     buildSettingsBar();
     // Above every panel: the trash, and the cards in the child's hand.
     addChild(trashIcon);
-    addChild(DraggedCardsLayer::create([this] {
+    auto* dragged = DraggedCardsLayer::create([this] {
         std::vector<CardSprite*> held;
         if (gestures_->dragging || gestures_->newFieldCard) {
             held.assign(model_->dragGroup.begin(), model_->dragGroup.end());
         }
         return held;
-    }));
+    });
+    addChild(dragged->getFieldPass(), -1);  // drawn before the field
+    addChild(dragged);
 
     panels_ = std::make_unique<TransferPanels>(this);
     problemMarks_ = std::make_unique<ProblemMarks>(this, *model_);

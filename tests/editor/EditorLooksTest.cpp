@@ -338,4 +338,33 @@ TEST_F(EditorLooksTest, ArrowsMarksAndTheSettingsTabShowWhatTheyDo) {
     EXPECT_EQ(editor->settingsTab->getTexture(), textures->addImage(FieldScene::settingsOpenPicture));
 }
 
+TEST_F(EditorLooksTest, ACarriedCardIsDrawnOnceAndStaysSeeThrough) {
+    openEditor();
+    CardSprite* card = put("led1", 1);
+    harness.stepFrames(1);
+    const Vec2 at = world(card);
+    // The card lying see-through, as a picked card is shown.
+    card->setOpacity(CardGestures::pickedOpacity);
+    const auto lying = harness.captureFrame();
+    card->setOpacity(255);
+    harness.touchBegan(0, at.x, at.y);
+    harness.step(0.1f);
+    ASSERT_TRUE(editor->gestures().dragging);
+    ASSERT_EQ(card->getOpacity(), CardGestures::pickedOpacity);
+    const auto held = harness.captureFrame();
+    int differing = 0;
+    for (float dy = -40; dy <= 40; dy += 8) {
+        for (float dx = -80; dx <= 80; dx += 8) {
+            differing +=
+                harness.pixelAt(lying, at.x + dx, at.y + dy) != harness.pixelAt(held, at.x + dx, at.y + dy);
+        }
+    }
+    EXPECT_EQ(differing, 0) << "drawn twice, the card would look less see-through";
+    EXPECT_TRUE(card->isVisible());
+    harness.touchEnded(0, at.x, at.y);
+    harness.step(0.3f);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(model().isOnField(card));
+}
+
 }  // namespace

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ScreenRoutes.h"
+#include "editor/FieldScene.h"
 #include "engine/Director.h"
 #include "engine/EventCustom.h"
 #include "engine/GLContextAttrs.h"
 #include "engine/GLView.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
-#include "app/ScreenRoutes.h"
 #include "link/LinkWorkerThreads.h"
 #include "saves/SaveScene.h"
 
@@ -64,6 +65,15 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // A window closed in the editor leaves the program's picture on the list
+    // as up to date as the back button does.
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        for (engine::Node* child : scene->getChildren()) {
+            if (auto* editor = dynamic_cast<FieldScene*>(child)) {
+                editor->saveThumbnail({});
+            }
+        }
+    }
     LinkWorkerThreads& workers = LinkWorkerThreads::getInstance();
     workers.stopAll();
     if (!workers.waitForAll(linkWorkersExitWait)) {

@@ -46,15 +46,20 @@ engine::Rect CardGestures::trashArea() const {
                         box.size.height * 2);
 }
 
+bool CardGestures::overTrashOrTray(Vec2 location) const {
+    // A card carried back onto the tray goes away too, as in block editors.
+    return trashArea().containsPoint(location) || location.x < FieldScene::trayWidth;
+}
+
 bool CardGestures::trashTest(CardSprite* card, Vec2 location) {
-    bool over = trashArea().containsPoint(location);
+    bool over = overTrashOrTray(location);
     editor_.trashIcon->setTexture(over ? trashLitPicture : trashPicture);
     card->setColor(over ? trashTint : noTint);
     return over;
 }
 
 bool CardGestures::dropOnTrash(CardSprite* card, Vec2 location) {
-    if (!trashArea().containsPoint(location)) {
+    if (!overTrashOrTray(location)) {
         return false;
     }
     editor_.model().removeCard(card);
@@ -151,6 +156,7 @@ void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
         trayGhost->setPosition(p + touch->getDelta());
     } else if (newFieldCard) {
         model.dragCards(newFieldCard.get(), touch->getDelta() / zoom);
+        overTrash = trashTest(newFieldCard.get(), touch->getLocation());
     } else {
         trayGhost->setVisible(false);
         newFieldCard = model.createCard(trayGhost->cardIndex, trayGhost->cardSet,
@@ -160,6 +166,8 @@ void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
             model.dragGroup.pushBack(newFieldCard.get());
             model.raiseGroup();
             armAutoscroll(newFieldCard.get());
+            editor_.trashIcon->stopAllActions();
+            editor_.trashIcon->runAction(engine::FadeIn::create(0.2f));
         }
     }
 }
@@ -167,6 +175,14 @@ void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
 void CardGestures::trayEnded(CardSprite* card, Touch* touch) {
     if (touch->getId() != trayTouchId) {
         return;
+    }
+    if (newFieldCard && editor_.model().isOnField(newFieldCard.get())) {
+        newFieldCard->setColor(noTint);
+        editor_.trashIcon->stopAllActions();
+        if (dropOnTrash(newFieldCard.get(), touch->getLocation())) {
+            editor_.saveField();
+        }
+        editor_.trashIcon->runAction(engine::FadeOut::create(0.2f));
     }
     endTrayDrag();
     card->stopAllActions();
@@ -219,8 +235,10 @@ bool CardGestures::fieldBegan(CardSprite* card, engine::EventListenerTouchOneByO
     float zoom = view->getZoom();
     Vec2 p = (touch->getLocation() - view->getScrollOffset()) / zoom;
     dropRemovedCards();
-    // One drag at a time, also across the tray.
-    if (!card->getBoundingBox().containsPoint(p) || touchedCard || trayTouchId >= 0) {
+    // One drag at a time, also across the tray; a card hidden under the tray
+    // is not taken through it.
+    if (!card->getBoundingBox().containsPoint(p) || touchedCard || trayTouchId >= 0 ||
+        touch->getLocation().x < FieldScene::trayWidth) {
         return false;
     }
     moveDistance = 0;

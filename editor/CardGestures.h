@@ -41,6 +41,8 @@ class CardGestures {
     // Over the enlarged trash area: lights the trash and tints card.
     bool trashTest(CardSprite* card, engine::Vec2 location);
     bool dropOnTrash(CardSprite* card, engine::Vec2 location);
+    // Over the enlarged trash area, or over the tray.
+    bool overTrashOrTray(engine::Vec2 location) const;
     // The tray is about to be rebuilt (another finger changed the card set):
     // its cards' listeners go, so a drag out of it ends here, the new card
     // staying where it is.

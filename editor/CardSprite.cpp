@@ -48,7 +48,7 @@ void CardSprite::addFlickMark() {
     flickMark_ = engine::Sprite::create(kFlickMarkImage);
     const engine::Size mark = flickMark_->getContentSize();
     flickMark_->setPosition(engine::Vec2(getContentSize().width - mark.width * 0.5f, mark.height * 0.5f));
-    flickMark_->setOpacity(0);
+    flickMark_->setOpacity(kFlickRestingOpacity);
     addChild(flickMark_.get());
 
     auto inMark = [this](engine::Touch* touch) {
@@ -64,12 +64,14 @@ void CardSprite::addFlickMark() {
         return true;
     };
     touches->onTouchEnded = [this, inMark](engine::Touch* touch, engine::Event*) {
-        flickMark_->setOpacity(0);
+        flickMark_->setOpacity(kFlickRestingOpacity);
         if (inMark(touch)) {
             flip();
         }
     };
-    touches->onTouchCancelled = [this](engine::Touch*, engine::Event*) { flickMark_->setOpacity(0); };
+    touches->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
+        flickMark_->setOpacity(kFlickRestingOpacity);
+    };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, flickMark_.get());
 }
 

@@ -17,6 +17,9 @@ class CardSprite : public engine::Node {
   public:
     static constexpr float kHalfTurnSeconds = 0.2f;
     static constexpr uint8_t kFlickPressedOpacity = 192;
+    // The mark shows on every card that turns (the tray's cards do not):
+    // the card pictures themselves carry none.
+    static constexpr uint8_t kFlickRestingOpacity = 255;
 
     // nullptr when the front picture cannot be loaded: a card is never shown
     // without its picture.

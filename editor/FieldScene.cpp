@@ -7,13 +7,15 @@
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
+#include "editor/DraggedCardsLayer.h"
 #include "editor/FieldUndo.h"
 #include "editor/LoopBandView.h"
 #include "editor/NumberEntry.h"
-#include "editor/SaveProblemSign.h"
 #include "editor/ProblemMarks.h"
+#include "editor/SaveProblemSign.h"
 #include "editor/SavedProgramLoader.h"
 #include "editor/TargetChooser.h"
+#include "editor/ThumbnailPose.h"
 #include "editor/VirtualBoardView.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -43,11 +45,15 @@ namespace {
 
 const Color4B sky{105, 208, 238, 255};
 const Color4B white{255, 255, 255, 255};
+// Small print on the white bar: a deep blue that reads at 7:1 on white.
+const Color4B smallPrint{0, 90, 140, 255};
 constexpr float W = FieldScene::screenWidth;
 constexpr float H = FieldScene::screenHeight;
 constexpr const char* foregroundEvent = "FENNICK_EVENT_ENTER_FORGROUND";
 constexpr int thumbnailSide = 285;
 constexpr float thumbnailShift = 137;
+// The tray arrows' height above and below the tray's list.
+constexpr float trayArrowRoom = 25;
 
 engine::LayerColor* colourBar(const Color4B& colour, float width, float height, float x, float y) {
     auto* bar = engine::LayerColor::create(colour, width, height);
@@ -99,6 +105,17 @@ bool FieldScene::init(SaveData* data) {
     // bottom-right corner shows over the panel's picture.
     buildRightPanel();
     buildSettingsBar();
+    // Above every panel: the trash, and the cards in the child's hand.
+    addChild(trashIcon);
+    auto* dragged = DraggedCardsLayer::create([this] {
+        std::vector<CardSprite*> held;
+        if (gestures_->dragging || gestures_->newFieldCard) {
+            held.assign(model_->dragGroup.begin(), model_->dragGroup.end());
+        }
+        return held;
+    });
+    addChild(dragged->getFieldPass(), -1);  // drawn before the field
+    addChild(dragged);
 
     panels_ = std::make_unique<TransferPanels>(this);
     problemMarks_ = std::make_unique<ProblemMarks>(this, *model_);
@@ -154,7 +171,7 @@ bool FieldScene::init(SaveData* data) {
 
 void FieldScene::scrollByWheel(FieldScrollView* view, float amount) {
     Vec2 offset = view->getScrollOffset();
-    offset.y = std::clamp(offset.y + amount * 10, view->lowestOffset().y, view->highestOffset().y);
+    offset.y = std::clamp(offset.y + amount * wheelStep, view->lowestOffset().y, view->highestOffset().y);
     view->setScrollOffset(offset, false);
 }
 
@@ -162,12 +179,12 @@ void FieldScene::buildTray(engine::Layer* trayLayer) {
     trashIcon = engine::Sprite::create("res/r_card_clean.png");
     trashIcon->setPosition(W - sizeOf(trashIcon).width / 2 - 50, H - sizeOf(trashIcon).height / 2 - 70);
     trashIcon->setOpacity(0);
-    trayLayer->addChild(trashIcon);
 
     trayPanel = engine::LayerColor::create(white, trayWidth, H);
     trayLayer->addChild(trayPanel);
-    trayView = FieldScrollView::create(engine::Size(trayWidth - 10, H - 53 - 5));
-    trayView->setPosition(5, 5);
+    // Between the two arrows, so that neither covers a card's caption.
+    trayView = FieldScrollView::create(engine::Size(trayWidth - 10, H - 53 - 5 - 2 * trayArrowRoom));
+    trayView->setPosition(5, 5 + trayArrowRoom);
     trayView->setScrollAxes(ScrollAxes::Vertical);
     trayView->elastic = false;
     trayPanel->addChild(trayView);
@@ -221,8 +238,9 @@ void FieldScene::buildSettingsBar() {
                            port->getPositionY());
     settingsBar->addChild(portInput);
     portLabel = engine::Label::createWithSystemFont(
-        "Search ...", "Helvetica", 12, engine::Size(sizeOf(portInput).width - 20, sizeOf(portInput).height),
-        engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+        PortChooser::searchingText(), "Helvetica", 12,
+        engine::Size(sizeOf(portInput).width - 20, sizeOf(portInput).height), engine::TextHAlignment::LEFT,
+        engine::TextVAlignment::CENTER);
     portLabel->setTextColor(Color4B(30, 30, 30, 255));
     portLabel->setAnchorPoint(Vec2(0, 0.5f));
     portLabel->setPosition(port->getPositionX() + sizeOf(port).width / 2 + 20, port->getPositionY());
@@ -233,12 +251,12 @@ void FieldScene::buildSettingsBar() {
     spinPortSpinner();
 
     copyrightLabel = engine::Label::createWithSystemFont("Copyright", "Helvetica", 12);
-    copyrightLabel->setTextColor(sky);
+    copyrightLabel->setTextColor(smallPrint);
     copyrightLabel->setAnchorPoint(Vec2(1, 0));
     copyrightLabel->setPosition(W - 8, 10);
     settingsBar->addChild(copyrightLabel);
     auto* version = engine::Label::createWithSystemFont(versionText, "Helvetica", 12);
-    version->setTextColor(sky);
+    version->setTextColor(smallPrint);
     version->setAnchorPoint(Vec2(0, 0));
     version->setPosition(278, 10);
     settingsBar->addChild(version);
@@ -246,7 +264,7 @@ void FieldScene::buildSettingsBar() {
     auto* tabBack = engine::Sprite::create("res/r_setting_back1.png");
     tabBack->setPosition(W - sizeOf(tabBack).width / 2, 96 + sizeOf(tabBack).height / 2);
     settingsBar->addChild(tabBack);
-    settingsTab = engine::Sprite::create("res/r_setting.png");
+    settingsTab = engine::Sprite::create(settingsOpenPicture);
     settingsTab->setPosition(W - sizeOf(settingsTab).width / 2 - 10, 96 + sizeOf(settingsTab).height / 2 + 10);
     settingsBar->addChild(settingsTab);
 
@@ -433,12 +451,14 @@ void FieldScene::openSettings() {
     settingsBar->stopAllActions();
     settingsBar->runAction(engine::MoveTo::create(0.2f, Vec2(0, 0)));
     settingsOpen = true;
+    settingsTab->setTexture(settingsClosePicture);
 }
 
 void FieldScene::closeSettings() {
     settingsBar->stopAllActions();
     settingsBar->runAction(engine::MoveTo::create(0.2f, Vec2(0, settingsClosedY)));
     settingsOpen = false;
+    settingsTab->setTexture(settingsOpenPicture);
 }
 
 void FieldScene::leaveEditor() {
@@ -535,9 +555,12 @@ void FieldScene::saveThumbnail(std::function<void()> done) {
     engine::Size size = engine::Director::getInstance()->getVisibleSize();
     engine::RefPtr<engine::RenderTexture> full = engine::RenderTexture::create(
         static_cast<int>(size.width), static_cast<int>(size.height), engine::Texture2D::PixelFormat::RGB888);
-    full->begin();
-    fieldView->getContainer()->visit();
-    full->end();
+    {
+        const ThumbnailPose pose(*model_, fieldView);
+        full->begin();
+        fieldView->getContainer()->visit();
+        full->end();
+    }
 
     const float scale = static_cast<float>(thumbnailSide) / size.height;
     engine::RefPtr<engine::RenderTexture> thumbnail = engine::RenderTexture::create(thumbnailSide, thumbnailSide);

@@ -44,6 +44,11 @@ public:
     static constexpr float settingsClosedY = -92;
     static constexpr const char* copyrightUrl = "https://fennickapps.example/copyright";
     static constexpr const char* versionText = "Ver 1.1.1";
+    // The settings tab's arrow points the way the bar goes on a tap.
+    static constexpr const char* settingsOpenPicture = "res/r_setting.png";
+    static constexpr const char* settingsClosePicture = "res/r_setting_close.png";
+    // One wheel notch moves the tray or the field by about one card.
+    static constexpr float wheelStep = 130;
     // Shown beside every message about the board's connection.
     static constexpr const char* connectionPicture = "res/alert_board_cable.png";
     // Above the transfer panel and the wait overlay.

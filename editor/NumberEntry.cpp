@@ -96,7 +96,8 @@ EditBox* NumberEntry::createBox(const InputCardSprite* card, const engine::Sprit
                             std::max(1.0f, 2 * box.origin.y + pictureSize.height));
     EditBox* edit = EditBox::create(size, boxBackground);
     edit->setFont(boxFont, boxFontSize);
-    edit->setFontColor(engine::Color3B::BLACK);
+    // Light digits: the box lies on the card's dark number window.
+    edit->setFontColor(engine::Color3B::WHITE);
     edit->setText(card->getValue());
     edit->setInputMode(EditBox::InputMode::SINGLE_LINE);
     edit->setReturnType(EditBox::KeyboardReturnType::GO);
@@ -210,10 +211,16 @@ void NumberEntry::showHint() {
         LocalizedResources::getInstance()->pick(range->hintJapanese, range->hintEnglish), "Helvetica",
         hintFontSize);
     numberHint->setTextColor(engine::Color4B(255, 255, 255, 255));
+
     // Just under the box, centred on it.
     const engine::Size boxSize = numberBox->getContentSize();
     numberHint->setPosition(numberBox->getPosition() -
                             Vec2(0, boxSize.height / 2 + numberHint->getContentSize().height / 2 + 6));
+    // On a dark plate: the dimmed editor under it may be light.
+    const engine::Size text = numberHint->getContentSize();
+    auto* plate = engine::LayerColor::create(engine::Color4B(0, 0, 0, 190), text.width + 16, text.height + 8);
+    plate->setPosition(numberHint->getPosition() - Vec2(text.width / 2 + 8, text.height / 2 + 4));
+    overlay_->addChild(plate);
     overlay_->addChild(numberHint);
 }
 

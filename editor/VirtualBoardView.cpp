@@ -62,7 +62,8 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
     }
     button_ = engine::Sprite::create(LocalizedResources::getInstance()->translate("res/r_vboard_button.png"));
     if (button_) {
-        button_->setPosition(FieldScene::screenWidth - 75, FieldScene::screenHeight / 2 - 235);
+        // Above the open settings bar's tab, which must stay free to close the bar.
+        button_->setPosition(FieldScene::screenWidth - 75, FieldScene::screenHeight / 2 - 215);
         scene_.addChild(button_.get());
         PressListener::attach(button_.get(), [this] { panelOpen() ? closePanel() : openPanel(); });
     }

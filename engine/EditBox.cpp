@@ -96,6 +96,10 @@ bool EditBox::init(const Size& size, const std::string& normalImage) {
     caret_ = LayerColor::create(fontColor_, kCaretWidth, fontSize_);
     caret_->setVisible(false);
     clip_->addChild(caret_, 1);
+    // The marked text lies on a light blue band, as text editors show it.
+    selection_ = LayerColor::create(Color4B(120, 180, 255, 150), 1, fontSize_);
+    selection_->setVisible(false);
+    clip_->addChild(selection_, -1);
     rebuildLabel();
 
     auto* listener = EventListenerTouchOneByOne::create();
@@ -128,6 +132,7 @@ EditBox::~EditBox() {
 
 void EditBox::setText(const std::string& text) {
     text_ = text;
+    allSelected_ = false;
     layoutText();
 }
 
@@ -189,6 +194,31 @@ void EditBox::layoutText() {
     }
     const Size caret = caret_->getContentSize();
     caret_->setPosition(std::min(right, inner - caret.width), middle - caret.height / 2);
+    selection_->setVisible(allSelected_ && !text_.empty());
+    if (allSelected_) {
+        const float left = std::max(0.0f, right - textWidth);
+        selection_->setContentSize(Size(std::max(1.0f, std::min(textWidth, inner - left)), caret.height));
+        selection_->setPosition(left, middle - caret.height / 2);
+    }
+}
+
+void EditBox::selectAll() {
+    if (!editing_ || !composition_.empty()) {
+        return;
+    }
+    allSelected_ = true;
+    layoutText();
+}
+
+void EditBox::clearText() {
+    const RefPtr<EditBox> keep(this);
+    text_.clear();
+    allSelected_ = false;
+    composition_.clear();
+    layoutText();
+    if (delegate_) {
+        delegate_->editBoxTextChanged(this, text_);
+    }
 }
 
 void EditBox::setCaretShown(bool shown) {
@@ -244,6 +274,7 @@ void EditBox::endEditing(bool returnPressed) {
     // reference to it.
     const RefPtr<EditBox> keep(this);
     editing_ = false;
+    allSelected_ = false;
     composition_.clear();
     TextInput::getInstance().detach(this);
     setCaretShown(false);
@@ -295,6 +326,10 @@ void EditBox::insertText(const std::string& text) {
         return;
     }
     const RefPtr<EditBox> keep(this);
+    if (allSelected_) {
+        text_.clear();
+        allSelected_ = false;
+    }
     text_ += accepted;
     composition_.clear();
     setCaretShown(true);
@@ -308,6 +343,10 @@ void EditBox::setComposition(const std::string& text) {
     if (!editing_) {
         return;
     }
+    if (allSelected_ && !text.empty()) {
+        text_.clear();  // composing over the marked text replaces it
+        allSelected_ = false;
+    }
     composition_ = text;
     layoutText();
 }
@@ -320,6 +359,11 @@ void EditBox::keyPressed(Key key) {
     const RefPtr<EditBox> keep(this);
     switch (key) {
         case Key::BACKSPACE: {
+            if (allSelected_) {
+                clearText();
+                setCaretShown(true);
+                return;
+            }
             if (text_.empty()) {
                 return;
             }
@@ -341,6 +385,9 @@ void EditBox::keyPressed(Key key) {
         case Key::ESCAPE:
             endEditing(false);
             break;
+        case Key::SELECT_ALL:
+            selectAll();
+            break;
     }
 }
 
@@ -352,6 +399,7 @@ void EditBox::onExit() {
     // Leaving the screen closes the box quietly: its delegate may be going too.
     if (editing_) {
         editing_ = false;
+        allSelected_ = false;
         composition_.clear();
         TextInput::getInstance().detach(this);
         setCaretShown(false);

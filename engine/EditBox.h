@@ -60,6 +60,13 @@ class EditBox : public Node, public TextInputClient {
     // Closes it as Escape does.
     void closeKeyboard();
     bool isEditing() const { return editing_; }
+    // Select-all (Ctrl+A): the whole text is marked, and what is typed next,
+    // or Backspace, replaces it. Typing on, or closing, unmarks it.
+    void selectAll();
+    bool isAllSelected() const { return allSelected_; }
+    // Empties the box as a child's clear button does, telling the delegate.
+    void clearText();
+    const Color4B& getFontColor() const { return fontColor_; }
     // What the input method is composing, shown but not yet typed.
     const std::string& getComposition() const { return composition_; }
 
@@ -91,12 +98,14 @@ class EditBox : public Node, public TextInputClient {
     KeyboardReturnType returnType_ = KeyboardReturnType::DEFAULT;
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
+    bool allSelected_ = false;
 
     // Children, owned by the node tree.
     Sprite* background_ = nullptr;
     ClippingRectangleNode* clip_ = nullptr;
     Label* label_ = nullptr;
     LayerColor* caret_ = nullptr;
+    LayerColor* selection_ = nullptr;
 };
 
 }  // namespace engine::ui

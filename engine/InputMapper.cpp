@@ -182,6 +182,11 @@ void InputMapper::handleKey(const SDL_KeyboardEvent& event) {
         case SDLK_ESCAPE:
             TextInput::getInstance().keyPressed(TextInputClient::Key::ESCAPE);
             break;
+        case SDLK_a:
+            if ((event.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
+                TextInput::getInstance().keyPressed(TextInputClient::Key::SELECT_ALL);
+            }
+            break;
         default:
             break;
     }

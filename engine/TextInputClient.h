@@ -7,7 +7,8 @@ namespace engine {
 // What receives typed text while it holds the text input (an open edit box).
 class TextInputClient {
   public:
-    enum class Key { BACKSPACE, RETURN, ESCAPE };
+    // SELECT_ALL is Ctrl+A (Cmd+A on a Mac keyboard).
+    enum class Key { BACKSPACE, RETURN, ESCAPE, SELECT_ALL };
 
     // Committed text, UTF-8, possibly several characters at once.
     virtual void insertText(const std::string& text) = 0;

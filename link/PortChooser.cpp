@@ -62,10 +62,18 @@ PortChooser::~PortChooser() {
     }
 }
 
+std::string PortChooser::notFoundText() {
+    return LocalizedResources::getInstance()->pick("ボードが みつかりません ...", "Not Found ...");
+}
+
+std::string PortChooser::searchingText() {
+    return LocalizedResources::getInstance()->pick("ボードを さがしています ...", "Search ...");
+}
+
 std::string PortChooser::labelText(const engine::Vector<FennickCardSerialData*>& ports,
                                    int32_t selectedIndex) {
     if (selectedIndex < 0 || static_cast<std::size_t>(selectedIndex) >= ports.size()) {
-        return notFoundText;
+        return notFoundText();
     }
     const FennickCardSerialData& chosen = *ports.at(static_cast<std::size_t>(selectedIndex));
     const std::string mark = chosen.connected ? LocalizedResources::getInstance()->pick("● ", "* ") : "  ";

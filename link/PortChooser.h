@@ -19,7 +19,10 @@
 // opened.
 class PortChooser {
   public:
-    static constexpr const char* notFoundText = "Not Found ...";
+    // What the label says with no port, and during the first search, in
+    // the language of the system.
+    static std::string notFoundText();
+    static std::string searchingText();
     static constexpr const char* rowFont = "Helvetica";
     static constexpr float rowFontSize = 12;
     // Between the port field and the first row, and the frame's thickness.

@@ -38,6 +38,21 @@ void swallowEverything(engine::Node* node, std::function<void()> onEnded = {}) {
     node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
+// What the panel draws of the written text: line feeds end lines; carriage
+// returns and other control bytes have no picture in the font, so they are
+// left out rather than drawn as missing-character boxes.
+std::string printable(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n' || (byte >= 0x20 && byte != 0x7F)) {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 TransferPanels::TransferPanels(engine::Node* host) : host_(host) {}
@@ -72,6 +87,10 @@ void TransferPanels::showTransferPanel(std::function<void()> onStopMark) {
     panelText->setAlignment(engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     panelText->setAnchorPoint(engine::Vec2(0, 0));
     panelText->setPosition(textMarginX, textMarginY);
+    // A dark plate under the text keeps it readable over any part of the editor.
+    textPlate_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 170), 0, 0);
+    textPlate_->setVisible(false);
+    transferPanel->addChild(textPlate_);
     transferPanel->addChild(panelText);
 
     panelSpinner = turningSpinner();
@@ -98,8 +117,13 @@ void TransferPanels::showNewestLines() {
             start = at == std::string::npos ? collected_.size() : at + 1;
             at = at == std::string::npos ? at : at + 1;
         }
-        panelText->setString(collected_.substr(start));
+        panelText->setString(printable(collected_.substr(start)));
         if (panelText->getContentSize().height <= room || start >= collected_.size()) {
+            const engine::Size text = panelText->getContentSize();
+            textPlate_->setVisible(text.width > 0);
+            textPlate_->setContentSize(
+                engine::Size(text.width + 2 * plateMargin, text.height + 2 * plateMargin));
+            textPlate_->setPosition(textMarginX - plateMargin, textMarginY - plateMargin);
             return;
         }
         ++firstShownLine_;
@@ -136,6 +160,7 @@ void TransferPanels::closeTransferPanel() {
     }
     transferPanel = nullptr;
     panelText = nullptr;
+    textPlate_ = nullptr;
 }
 
 void TransferPanels::showWaitOverlay() {

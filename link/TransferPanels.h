@@ -18,6 +18,7 @@ class TransferPanels {
 public:
     static constexpr float textMarginX = 50;
     static constexpr float textMarginY = 50;
+    static constexpr float plateMargin = 10;
 
     // host: the editor the panels are laid over (not owned; it owns this).
     explicit TransferPanels(engine::Node* host);
@@ -48,4 +49,5 @@ private:
     engine::Node* host_;
     std::string collected_;
     std::size_t firstShownLine_ = 0;
+    engine::LayerColor* textPlate_ = nullptr;
 };

@@ -9,6 +9,6 @@ bool SaveItemAddView::init() {
         return false;
     }
     showPicture("res/r_record_beginning.png");
-    titleLabel->setString(LocalizedResources::getInstance()->pick("あたらしくはじめる", "Create new code"));
+    setTitle(LocalizedResources::getInstance()->pick("あたらしくはじめる", "Create new code"));
     return true;
 }

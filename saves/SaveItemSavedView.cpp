@@ -25,7 +25,7 @@ void SaveItemSavedView::setSaveData(SaveData* data) {
     if (!path.empty() && SaveDataManager::thumbnailFits(path)) {
         // The thumbnail may have been rewritten since it was last shown.
         engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
-        showPicture(path);
+        showThumbnail(path);
     } else {
         showPicture("res/r_record_beginning.png");
     }

@@ -2,6 +2,15 @@
 
 #include "engine/TextAlignment.h"
 
+#include <algorithm>
+
+#include "cards/LocalizedResources.h"
+
+namespace {
+// Dark ink: reads at more than 9:1 on the list's sky blue.
+const engine::Color4B titleInk{25, 35, 60, 255};
+}  // namespace
+
 bool SaveItemView::init(SaveData* data) {
     if (!Node::init()) {
         return false;
@@ -24,6 +33,7 @@ bool SaveItemView::init(SaveData* data) {
 
     titleLabel = engine::Label::createWithSystemFont("", "", 30, engine::Size(300, 0),
                                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    titleLabel->setTextColor(titleInk);
     titleLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
     titleLabel->setPosition(150, 214);
     addChild(titleLabel);
@@ -46,7 +56,16 @@ bool SaveItemView::init(SaveData* data) {
 
 void SaveItemView::setSaveData(SaveData* data) {
     saveData = data;
-    titleLabel->setString(data ? data->title : "");
+    setTitle(data ? data->title : "");
+}
+
+void SaveItemView::setTitle(const std::string& text) {
+    titleLabel->setScale(1);
+    titleLabel->setString(text);
+    const float height = titleLabel->getContentSize().height;
+    if (height > titleMaxHeight) {
+        titleLabel->setScale(titleMaxHeight / height);
+    }
 }
 
 void SaveItemView::onTitleTapped() {}
@@ -58,7 +77,21 @@ void SaveItemView::setSelected(bool isSelected) {
 
 void SaveItemView::showPicture(const std::string& path) {
     pictureArea->removeAllChildren();
-    auto* picture = engine::Sprite::create(path);
+    auto* picture = engine::Sprite::create(LocalizedResources::getInstance()->translate(path));
     picture->setPosition(150, 150);
     pictureArea->addChild(picture);
+}
+
+void SaveItemView::showThumbnail(const std::string& path) {
+    pictureArea->removeAllChildren();
+    auto* picture = engine::Sprite::create(path);
+    const float width = picture->getContentSize().width;
+    if (width > 0) {
+        picture->setScale(thumbnailPoints / width);
+    }
+    picture->setPosition(150, 150);
+    pictureArea->addChild(picture);
+    auto* frame = engine::Sprite::create(framePicture);
+    frame->setPosition(150, 150);
+    pictureArea->addChild(frame);
 }

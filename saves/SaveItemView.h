@@ -15,6 +15,11 @@ class SaveItemView : public engine::Node {
 public:
     static constexpr float tileWidth = 300;
     static constexpr float tileHeight = 768;
+    // A saved program's picture is shown this many points wide, in a frame.
+    static constexpr float thumbnailPoints = 285;
+    static constexpr const char* framePicture = "res/r_record_frame.png";
+    // Titles over two lines shrink to fit under the picture.
+    static constexpr float titleMaxHeight = 80;
 
     bool init(SaveData* data);
     virtual void setSaveData(SaveData* data);
@@ -34,4 +39,8 @@ public:
 protected:
     // Puts picture at the centre of the picture area, replacing what was there.
     void showPicture(const std::string& path);
+    // A saved program's thumbnail: thumbnailPoints wide, whatever its pixels,
+    // inside the frame.
+    void showThumbnail(const std::string& path);
+    void setTitle(const std::string& text);
 };

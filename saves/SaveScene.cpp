@@ -11,6 +11,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FadeIn.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr float screenWidth = 1024;
 constexpr float screenHeight = 768;
 const engine::Color4B sky{105, 208, 238, 255};
+// Typed titles: dark ink on the white title box.
+const engine::Color4B titleInk{25, 35, 60, 255};
+constexpr const char* clearPicture = "res/r_vboard_close.png";
+constexpr const char* deleteModePicture = "res/r_card_clean.png";
 }  // namespace
 
 SaveScene* SaveScene::create() { return engine::createObject<SaveScene>(); }
@@ -42,6 +47,7 @@ bool SaveScene::init() {
     scrollView->setScrollAxes(ScrollAxes::Horizontal);
     scrollView->elastic = false;
     addChild(scrollView);
+    buildDeleteModeButton();
     reloadList();
     // A second copy of the application opens the programs but saves none:
     // said once, when its list first shows.
@@ -64,6 +70,36 @@ AlertView* SaveScene::tellSaveFailure() {
     alert->setOpacity(0);
     alert->runAction(engine::FadeIn::create(0.05f));
     return alert;
+}
+
+void SaveScene::buildDeleteModeButton() {
+    auto* button = engine::Node::create();
+    button->setCascadeOpacityEnabled(true);
+    auto* picture = engine::Sprite::create(deleteModePicture);
+    picture->setScale(0.7f);
+    const engine::Size side = picture->getContentSize() * 0.7f;
+    auto* caption = engine::Label::createWithSystemFont(
+        LocalizedResources::getInstance()->pick("けす", "Delete"), "", 20);
+    caption->setTextColor(titleInk);
+    button->setContentSize(engine::Size(std::max(side.width, caption->getContentSize().width),
+                                        side.height + caption->getContentSize().height));
+    picture->setPosition(button->getContentSize().width / 2,
+                         caption->getContentSize().height + side.height / 2);
+    caption->setPosition(button->getContentSize().width / 2, caption->getContentSize().height / 2);
+    button->addChild(picture);
+    button->addChild(caption);
+    button->setAnchorPoint(engine::Vec2(1, 0));
+    button->setPosition(screenWidth - 20, 16);
+    addChild(button, 1);
+    PressListener::attach(button, [this] {
+        if (deleteMode) {
+            selection.clear();
+            setDeleteMode(false);
+        } else if (!editOverlay) {
+            setDeleteMode(true);
+        }
+    });
+    deleteModeButton = button;
 }
 
 void SaveScene::reloadList() {
@@ -235,7 +271,11 @@ void SaveScene::setDeleteMode(bool on) {
     auto* deleteButton = engine::Sprite::create("res/r_recode_clean.png");
     deleteButton->setPosition(visible.width * 0.5f - 100, visible.height * 0.5f + 250);
     deleteBar->addChild(deleteButton);
-    PressListener::attach(deleteButton, [this] { confirmDeletion(); });
+    PressListener::attach(deleteButton, [this] {
+        if (!selection.empty()) {
+            confirmDeletion();
+        }
+    });
     auto* cancelButton = engine::Sprite::create("res/r_recode_clean_cancel.png");
     cancelButton->setPosition(visible.width * 0.5f + 100, visible.height * 0.5f + 250);
     deleteBar->addChild(cancelButton);
@@ -290,12 +330,26 @@ void SaveScene::openTitleEditor(SaveItemView* tile) {
     auto* box = engine::ui::EditBox::create(engine::Size(300, 214), "res/r_save_entry_back.png");
     box->setPosition(corner.x + 150, corner.y + 107);
     box->setFont("Arial", 30);
+    box->setFontColor(titleInk);
     box->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
     box->setReturnType(engine::ui::EditBox::KeyboardReturnType::DONE);
     box->setInputMode(engine::ui::EditBox::InputMode::SINGLE_LINE);
     box->setDelegate(this);
     box->setText(tile->saveData->title);
     overlay->addChild(box);
+    // Drawn over the box's corner, so its touch comes before the box's.
+    auto* clear = engine::Sprite::create(clearPicture);
+    const engine::Size clearSize = clear->getContentSize();
+    // Top left: the box's picture has its pencil top right.
+    clear->setPosition(corner.x + clearSize.width / 2 + 14, corner.y + 214 - clearSize.height / 2 - 14);
+    overlay->addChild(clear);
+    PressListener::attach(clear, [this] {
+        if (titleBox) {
+            titleBox->clearText();
+            titleBox->openKeyboard();
+        }
+    });
+    titleClearButton = clear;
 
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -309,6 +363,7 @@ void SaveScene::openTitleEditor(SaveItemView* tile) {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, overlay);
     editOverlay = overlay;
     editingItem = tile;
+    deleteModeButton->setVisible(false);  // it would lie over the box
     titleBox = box;
     box->touchDownAction(box, engine::ui::EditBox::TouchEventType::ENDED);
 }
@@ -341,10 +396,14 @@ void SaveScene::closeTitleEditor() {
             titleBox->setDelegate(nullptr);  // closing it must not commit again
             titleBox->closeKeyboard();
         }
-        getEventDispatcher()->removeEventListenersForTarget(editOverlay);
+        getEventDispatcher()->removeEventListenersForTarget(editOverlay, true);
         editOverlay->removeFromParent();
     }
     editOverlay = nullptr;
     editingItem = nullptr;
     titleBox = nullptr;
+    titleClearButton = nullptr;
+    if (deleteModeButton) {
+        deleteModeButton->setVisible(true);
+    }
 }

@@ -62,6 +62,11 @@ public:
     FieldScrollView* scrollView = nullptr;
     bool deleteMode = false;
     engine::ui::EditBox* titleBox = nullptr;
+    // Empties the title box while it is open.
+    engine::Node* titleClearButton = nullptr;
+    // Always on screen: starts (and ends) choosing programs to delete, for
+    // whoever does not know the long press.
+    engine::Node* deleteModeButton = nullptr;
     // Whether this run has told that another copy holds the save folder.
     static bool toldLockedOut;
 
@@ -75,4 +80,5 @@ private:
     void placeTile(SaveItemView* tile, int32_t n, bool atFront);
     void openTitleEditor(SaveItemView* tile);
     void closeTitleEditor();
+    void buildDeleteModeButton();
 };

@@ -109,7 +109,8 @@ def draw_front(svg, card, lang):
     _icon(svg, card, fam)
     text_colour = WHITE if loop_end else INK
     _caption(svg, card, lang, text_colour)
-    icons.turn_mark(svg, *TURN_MARK, colour=WHITE if loop_end else palette.GREY, width=4)
+    # No turn mark here: the tray's cards do not turn; the editor puts its
+    # own mark on the cards on the field.
 
 
 # --- code pictures ------------------------------------------------------------------

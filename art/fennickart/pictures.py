@@ -96,6 +96,7 @@ def all_pictures(card_list, table):
     add(Picture("res/r_record.png", (220, 140), ui.back_button, screen))
     add(Picture("res/r_setting_back1.png", (240, 80), ui.settings_tab_backdrop, screen))
     add(Picture("res/r_setting.png", (200, 60), ui.settings_tab, screen))
+    add(Picture("res/r_setting_close.png", (200, 60), partial(ui.settings_tab, False), screen))
     add(Picture("res/r_port.png", (160, 80), ui.port_icon, screen))
     add(Picture("res/r_port_input.png", (800, 80), ui.port_field, screen))
     add(Picture("res/r_reload.png", (60, 60), ui.reload_spinner, screen))
@@ -120,7 +121,9 @@ def all_pictures(card_list, table):
     add(Picture("res/r_vboard_close.png", (56, 56), vboard.close_mark, board))
 
     lists = "Program list and dialogs"
-    add(Picture("res/r_record_beginning.png", (570, 570), partial(ui.new_program, by_name), lists))
+    add(Picture("res/r_record_beginning.png", (570, 570), partial(ui.new_program, by_name, "ja"), lists))
+    add(Picture(english("res/r_record_beginning.png"), (570, 570), partial(ui.new_program, by_name, "en"), lists))
+    add(Picture("res/r_record_frame.png", (600, 600), ui.program_frame, lists))
     add(Picture("res/r_record_selected.png", (640, 1120), ui.selected_frame, lists))
     add(Picture("res/r_recode_clean.png", (320, 120), partial(ui.delete_mode_button, True), lists))
     add(Picture("res/r_recode_clean_cancel.png", (320, 120), partial(ui.delete_mode_button, False), lists))

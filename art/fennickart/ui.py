@@ -285,31 +285,42 @@ def settings_tab_backdrop():
     return svg
 
 
-def settings_tab():
+def settings_tab(opens=True):
+    """The settings tab; its arrow points the way the bar will go when tapped."""
     svg = Svg(200, 60)
     svg.rect(4, 4, 192, 52, rx=26, fill=svg.linear([(0, "#4DB7DE"), (1, APP_BLUE_DARK)]), stroke=WHITE,
              stroke_width=3)
     icons.gear(svg, 62, 30, 18, WHITE, APP_BLUE_DARK)
-    icons.chevron(svg, 132, 30, 26, up=True, width=6)
+    icons.chevron(svg, 132, 30, 26, up=opens, width=6)
     return svg
 
 
 # --- program list -----------------------------------------------------------------
 
-def new_program(cards):
+def new_program(cards, lang="ja"):
     """The tile that starts a new program: a fresh hand of cards and a big plus."""
     svg = Svg(570, 570)
     svg.rect(12, 16, 546, 546, rx=64, fill=INK, fill_opacity=0.15, filter=svg.blur(4))
     svg.rect(10, 10, 550, 550, rx=64, fill=svg.linear([(0, "#FFF9E0"), (1, "#FFE7A3")]), stroke="#F2C14E",
              stroke_width=8)
-    card_art.place_front(svg, cards["led1"], "ja", 178, 214, 0.56, -14)
-    card_art.place_front(svg, cards["pap_forward"], "ja", 392, 214, 0.56, 14)
-    card_art.place_front(svg, cards["wait3"], "ja", 285, 250, 0.6)
+    card_art.place_front(svg, cards["led1"], lang, 178, 214, 0.56, -14)
+    card_art.place_front(svg, cards["pap_forward"], lang, 392, 214, 0.56, 14)
+    card_art.place_front(svg, cards["wait3"], lang, 285, 250, 0.6)
     _round_button(svg, 285, 442, 70, "#5FD77F", GREEN_DARK)
     icons.plus_mark(svg, 285, 442, 76, width=19)
     icons.sparkle(svg, 96, 430, 24, colour="#F2A93B")
     icons.sparkle(svg, 474, 420, 18, colour="#F2A93B")
     icons.sparkle(svg, 480, 70, 22, colour=WHITE)
+    return svg
+
+
+def program_frame():
+    """The frame around a saved program's picture (285 points square inside), like the new-program tile's."""
+    svg = Svg(600, 600)
+    outer = "M64,2 H536 Q598,2 598,64 V536 Q598,598 536,598 H64 Q2,598 2,536 V64 Q2,2 64,2 Z"
+    inner = "M15,15 V585 H585 V15 Z"
+    svg.path(outer + " " + inner, fill="#F2C14E", fill_rule="evenodd")
+    svg.rect(15, 15, 570, 570, fill="none", stroke="#FFF9E0", stroke_width=3)
     return svg
 
 

@@ -5,17 +5,25 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cards/DeviceManager.h"
+#include "editor/FieldScene.h"
 #include "engine/Director.h"
 #include "engine/DummyWindow.h"
 #include "engine/EventCustom.h"
+#include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/testing/HeadlessHarness.h"
+#include "link/FennickCardSerialManager.h"
 #include "link/LinkWorkerThreads.h"
+#include "link/RecordingSerialBackend.h"
+#include "link/SystemSerialBackend.h"
+#include "saves/SaveDataManager.h"
 
 #include <atomic>
 #include <memory>
@@ -215,6 +223,48 @@ TEST(AppDelegateExitTest, ClosingTheWindowStopsTheLinkWorkersAndWaitsForThem) {
     app.applicationWillTerminate();
     EXPECT_TRUE(ended->load()) << "the worker ended before anything was destroyed";
     EXPECT_EQ(threads.running(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppDelegateExitTest, ClosingTheWindowInTheEditorRefreshesTheProgramsPicture) {
+    HeadlessHarness harness;
+    auto* files = FileUtils::getInstance();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    const std::string writable = files->getWritablePath();
+    files->setSearchPaths({FENNICK_BUILD_RESOURCE_DIR});
+    files->setWritablePath(HeadlessHarness::makeTempDirectory());
+    SaveDataManager::getInstance()->reload();
+    DeviceManager::getInstance()->init();
+    auto backend = std::make_shared<RecordingSerialBackend>();
+    FennickCardSerialManager::getInstance()->setBackend(backend);
+    FieldScene::linkOptions.startThread = [](std::function<void()> body) { body(); };
+    FieldScene::linkOptions.makePauser = [backend] { return backend->pauser(); };
+
+    RefPtr<SaveData> record = SaveData::create();
+    SaveDataManager::getInstance()->saveProgram(record.get(), {});
+    const std::string picture = SaveDataManager::getInstance()->getImagePath(record.get());
+    ASSERT_FALSE(picture.empty());
+    {
+        Scene* scene = harness.runScene();
+        RefPtr<FieldScene> editor = FieldScene::create(record.get());
+        ASSERT_NE(editor.get(), nullptr);
+        scene->addChild(editor.get());
+        harness.stepFrames(2);
+        std::filesystem::remove(picture);
+
+        AppDelegate app;
+        app.applicationWillTerminate();
+        EXPECT_TRUE(std::filesystem::exists(picture)) << "the editor's picture of the program was written";
+        EXPECT_TRUE(SaveDataManager::thumbnailFits(picture));
+    }
+    FieldScene::linkOptions = {};
+    FennickCardSerialManager::getInstance()->setBackend(std::make_shared<SystemSerialBackend>());
+    files->setWritablePath(writable);
+    files->setSearchPaths(paths);
+    SaveDataManager::getInstance()->reload();
 }
 
 }  // namespace

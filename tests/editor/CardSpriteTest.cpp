@@ -49,7 +49,7 @@ TEST_F(CardSpriteTest, TakesThePictureSizeAndPutsTheFlickMarkBottomRight) {
     EXPECT_EQ(card->getImage()->getPosition(), Vec2(100, 60));
     ASSERT_NE(card->getFlickMark(), nullptr);
     EXPECT_EQ(card->getFlickMark()->getPosition(), Vec2(184, 16));
-    EXPECT_EQ(card->getFlickMark()->getOpacity(), 0);
+    EXPECT_EQ(card->getFlickMark()->getOpacity(), CardSprite::kFlickRestingOpacity);
     EXPECT_EQ(card->connector.owner, card);
     EXPECT_EQ(card->getValue(), "");
     EXPECT_FALSE(card->isShowingBack());
@@ -79,7 +79,7 @@ TEST_F(CardSpriteTest, FlickTurnsToTheBackSwappingEdgeOnAndBackAgain) {
     harness.touchBegan(1, 384, 256);
     EXPECT_EQ(card->getFlickMark()->getOpacity(), 192);
     harness.touchEnded(1, 384, 256);
-    EXPECT_EQ(card->getFlickMark()->getOpacity(), 0);
+    EXPECT_EQ(card->getFlickMark()->getOpacity(), CardSprite::kFlickRestingOpacity);
     EXPECT_TRUE(card->isFlipping());
 
     harness.stepFrames(11);  // just before edge-on: still the front
@@ -124,7 +124,7 @@ TEST_F(CardSpriteTest, TintAndFadeReachThePictureNotTheMark) {
     EXPECT_EQ(card->getImage()->getOpacity(), 150);
     EXPECT_EQ(card->getOpacity(), 150);
     EXPECT_EQ(card->getImage()->getColor(), engine::Color3B(32, 32, 32));
-    EXPECT_EQ(card->getFlickMark()->getOpacity(), 0);
+    EXPECT_EQ(card->getFlickMark()->getOpacity(), CardSprite::kFlickRestingOpacity);
     EXPECT_EQ(card->getFlickMark()->getColor(), engine::Color3B(255, 255, 255));
 }
 

@@ -8,6 +8,7 @@
 #include "editor/TargetChooser.h"
 #include "engine/EditBox.h"
 #include "engine/MessageBox.h"
+#include "link/PortChooser.h"
 #include "link/ProgramTextGenerator.h"
 #include "link/TransferPanels.h"
 #include "widgets/AlertView.h"
@@ -257,7 +258,9 @@ TEST_F(FieldSceneTest, PlayWithoutABoardSaysSoInBothLanguages) {
         SCOPED_TRACE(c.language);
         LocalizedResources::getInstance()->setLanguage(c.language);
         openEditor();
-        EXPECT_EQ(editor->portLabel->getString(), "Not Found ...");
+        EXPECT_EQ(editor->portLabel->getString(), PortChooser::notFoundText());
+        EXPECT_EQ(editor->portLabel->getString(),
+                  c.language == 0 ? "Not Found ..." : "ボードが みつかりません ...");
         Vec2 play = world(editor->playButton);
         harness.tap(0, play.x, play.y);
         harness.step(0.3f);
@@ -295,8 +298,13 @@ TEST_F(FieldSceneTest, MouseWheelScrollsTrayOrFieldAndMiddleClickZooms) {
     harness.mouseScroll(274, 300, 0, 5);
     EXPECT_NE(editor->trayView->getScrollOffset().y, tray);
     EXPECT_EQ(editor->fieldView->getScrollOffset().y, field);
-    harness.mouseScroll(275, 300, 0, 5);
-    EXPECT_EQ(editor->fieldView->getScrollOffset().y, field + 50);
+    // One notch moves about one card (a card is 120 points, a row 130).
+    harness.mouseScroll(275, 300, 0, 1);
+    EXPECT_EQ(editor->fieldView->getScrollOffset().y, field + FieldScene::wheelStep);
+    EXPECT_GE(FieldScene::wheelStep, 100.0f);
+    EXPECT_LE(FieldScene::wheelStep, 150.0f);
+    harness.mouseScroll(275, 300, 0, -1);
+    EXPECT_EQ(editor->fieldView->getScrollOffset().y, field);
 
     harness.mouseDown(engine::EventMouse::MouseButton::BUTTON_MIDDLE, 100, 300);
     EXPECT_EQ(editor->fieldView->getZoom(), 1.0f);

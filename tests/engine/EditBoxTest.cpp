@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,65 @@ TEST_F(EditBoxTest, TheCaretBlinksOnTheFrameClockAndTheTextIsDrawn) {
     EXPECT_GT(textAndCaret, caret + 50);
     box_->closeKeyboard();
     EXPECT_EQ(redPixelsInBox(), textAndCaret - caret);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditBoxTest, CtrlAMarksTheWholeTextAndWhatComesNextReplacesIt) {
+    box_->setText("old name");
+    harness_.tap(0, 512, 384);
+    ASSERT_TRUE(box_->isEditing());
+    delegate_.take();
+    // A plain "a" types; Ctrl+A (Cmd+A) marks everything.
+    press(SDLK_a);
+    EXPECT_FALSE(box_->isAllSelected());
+    SDL_Event ctrlA{};
+    ctrlA.type = SDL_KEYDOWN;
+    ctrlA.key.keysym.sym = SDLK_a;
+    ctrlA.key.keysym.mod = KMOD_LCTRL;
+    send(ctrlA);
+    EXPECT_TRUE(box_->isAllSelected());
+    EXPECT_EQ(box_->getText(), "old name");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"typing replaces", [this] { type("new"); }, "new"},
+        {"backspace empties", [this] { press(SDLK_BACKSPACE); }, ""},
+        {"composing replaces",
+         [this] {
+             compose("か");
+             type("か");
+         },
+         "か"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box_->setText("old name");
+        send(ctrlA);
+        ASSERT_TRUE(box_->isAllSelected());
+        c.act();
+        EXPECT_EQ(box_->getText(), c.text);
+        EXPECT_FALSE(box_->isAllSelected());
+        type("!");
+        EXPECT_EQ(box_->getText(), c.text + "!");  // the mark is gone: typing goes on
+    }
+    // Closing drops the mark; a closed box cannot be marked.
+    send(ctrlA);
+    press(SDLK_ESCAPE);
+    EXPECT_FALSE(box_->isAllSelected());
+    send(ctrlA);
+    EXPECT_FALSE(box_->isAllSelected());
+    // Clearing empties the box and tells the delegate.
+    box_->setText("abc");
+    delegate_.take();
+    box_->clearText();
+    EXPECT_EQ(box_->getText(), "");
+    EXPECT_EQ(delegate_.take(), (Calls{"changed "}));
 }
 
 }  // namespace

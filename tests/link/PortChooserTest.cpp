@@ -151,7 +151,7 @@ TEST_F(PortChooserTest, LabelNamesTheChosenPortInEitherLanguageAndStopsTheSpinne
         {english, twoPorts, 0, "* COM3 [ IchigoJam ]"},
         {japanese, twoPorts, 1, "  COM4 [ USB Serial ]"},
         {english, twoPorts, 1, "  COM4 [ USB Serial ]"},
-        {japanese, {}, 0, "Not Found ..."},
+        {japanese, {}, 0, "ボードが みつかりません ..."},
         {english, {}, 0, "Not Found ..."},
     };
     for (const Case& c : cases) {
@@ -170,6 +170,7 @@ TEST_F(PortChooserTest, LabelNamesTheChosenPortInEitherLanguageAndStopsTheSpinne
     }
     // A choice outside the list names no port.
     listPorts(twoPorts);
+    LocalizedResources::getInstance()->setLanguage(english);
     EXPECT_EQ(PortChooser::labelText(manager->ports, 2), "Not Found ...");
     EXPECT_EQ(PortChooser::labelText(manager->ports, -1), "Not Found ...");
 }

@@ -53,7 +53,9 @@ constexpr float stopX = 1024 - 45 - 10, stopY = 384 - 120;
 TEST_F(TransferPanelsTest, SendPanelCollectsTextAndTakesEveryTouchUntilClosed) {
     panels->showTransferPanel([this] { ++stopMarks; });
     for (char c : std::string("10 LED 1\r\n")) panels->appendPanelText(std::string(1, c));
-    EXPECT_EQ(panels->panelText->getString(), "10 LED 1\r\n");
+    // The CR is written and kept, but not drawn: the font has no picture for it.
+    EXPECT_EQ(panels->collectedText(), "10 LED 1\r\n");
+    EXPECT_EQ(panels->panelText->getString(), "10 LED 1\n");
     EXPECT_NE(panels->panelText->getFontFile().find("IchigoJam-1.2.ttf"), std::string::npos);
 
     harness.tap(0, 300, 300);  // before the end: swallowed, nothing closes

@@ -142,18 +142,25 @@ TEST_F(SaveItemViewTest, TitleTapReportsOnlyForSavedPrograms) {
 }
 
 TEST_F(SaveItemViewTest, ThumbnailIsShownWhenPresentAndReadAgainWhenRewritten) {
-    auto pictureSize = [this] { return savedTile->pictureArea->getChildren().at(0)->getContentSize(); };
-    EXPECT_EQ(pictureSize(), engine::Size(285, 285));  // missing: the new-program picture
+    auto picture = [this] { return savedTile->pictureArea->getChildren().at(0); };
+    EXPECT_EQ(picture()->getContentSize(), engine::Size(285, 285));  // missing: the new-program picture
+    EXPECT_EQ(savedTile->pictureArea->getChildren().size(), 1u);
 
+    // A thumbnail is shown 285 points wide whatever its pixels, in a frame
+    // as wide as the tile.
     std::string thumbnail = folder + "/data/savedatas/img1.png";
     HeadlessHarness::writeSolidPng(thumbnail, 200, 200, {0, 0, 255, 255});
     savedTile->setSaveData(record.get());
-    EXPECT_EQ(pictureSize(), engine::Size(100, 100));
+    EXPECT_EQ(picture()->getContentSize(), engine::Size(100, 100));
+    EXPECT_EQ(picture()->getBoundingBox().size, engine::Size(285, 285));
+    ASSERT_EQ(savedTile->pictureArea->getChildren().size(), 2u);
+    EXPECT_EQ(savedTile->pictureArea->getChildren().at(1)->getContentSize(), engine::Size(300, 300));
 
     HeadlessHarness::writeSolidPng(thumbnail, 240, 240, {0, 255, 0, 255});
     savedTile->setSaveData(record.get());
-    EXPECT_EQ(pictureSize(), engine::Size(120, 120));
-    EXPECT_EQ(savedTile->pictureArea->getChildren().size(), 1u);
+    EXPECT_EQ(picture()->getContentSize(), engine::Size(120, 120));  // read again
+    EXPECT_EQ(picture()->getBoundingBox().size, engine::Size(285, 285));
+    EXPECT_EQ(savedTile->pictureArea->getChildren().size(), 2u);
 }
 
 TEST_F(SaveItemViewTest, ThumbnailPathOutsideTheSaveFolderIsNeverRead) {

@@ -63,6 +63,11 @@ void RecordingSerialBackend::setAnswerer(Answerer answer) {
     answer_ = std::move(answer);
 }
 
+void RecordingSerialBackend::answer(const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    unread_ += bytes;
+}
+
 bool RecordingSerialBackend::canRead() {
     std::lock_guard lock(mutex_);
     return open_ && answer_ != nullptr;

@@ -30,6 +30,8 @@ class RecordingSerialBackend : public SerialBackend {
     // one, the port cannot be read, as a backend without reading.
     using Answerer = std::function<std::string(std::uint8_t byte)>;
     void setAnswerer(Answerer answer);
+    // Bytes the far end sends now, not in answer to one byte (a board's clock moved).
+    void answer(const std::string& bytes);
 
     std::optional<std::vector<SerialPortInfo>> listPorts() override;
     SerialOpenStatus openPort(const std::string& portName) override;

@@ -89,7 +89,8 @@ void TransferPanels::showProgress(std::size_t typed, std::size_t total) {
         return;
     }
     const float left = editorWidth * 0.5f - progressWidth * 0.5f;
-    const float bottom = editorHeight - 90;
+    // Below the line where the field shows its messages.
+    const float bottom = editorHeight - 130;
     if (!progressTrack) {
         progressTrack = engine::LayerColor::create(engine::Color4B(255, 255, 255, 70), progressWidth, progressHeight);
         progressTrack->setPosition(left, bottom);

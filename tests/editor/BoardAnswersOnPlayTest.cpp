@@ -113,14 +113,30 @@ TEST_F(BoardAnswersOnPlayTest, ThePanelCountsTheRowsAndEndsInDone) {
             changed.wait(lock, [&] { return released; });
         }
     };
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll() {
+            for (std::thread& thread : threads) {
+                if (thread.joinable()) {
+                    thread.join();
+                }
+            }
+        }
+    } joinAll{workers};
     openEditor();
+    // The start-up search lists the port before play.
+    for (std::thread& worker : workers) worker.join();
+    workers.clear();
+    harness.stepFrames(2);
     for (int row = 0; row < 10; ++row) {
         put(row % 2 ? "wait1" : (row % 4 ? "led0" : "led1"), row);
     }
     play();
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
+        bool reached = changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; });
+        released = !reached;  // a send that never got there is let go
+        ASSERT_TRUE(reached);
     }
     harness.stepFrames(3);
     TransferPanels& panels = editor->panels();

@@ -7,8 +7,15 @@
 // key per video frame (60 a second) from a buffer of 126 keys and drops what
 // overflows; it prints "OK", errors, "Saved ..." and listings on the line.
 struct BoardPace {
-    // One key per frame, rounded up: the typing never runs ahead of the
-    // board, so its key buffer only takes up the writer's jitter.
+    // The keys the board takes a second: one per video frame.
+    static constexpr double boardKeysPerSecond = 60;
+    // Keys are written in bursts: once this many may wait in the board's
+    // buffer, the writer pauses until only keysLeftAfterPause are left. Far
+    // below the buffer, so a slow frame or a late wake-up loses nothing, and
+    // few pauses, so the lateness of each wake-up adds up little.
+    static constexpr double keyBurst = 48;
+    static constexpr double keysLeftAfterPause = 16;
+    // Single commands (LIST) are written at one key a frame, rounded up.
     static constexpr std::int32_t keyPauseMs = 17;
     // The board's key buffer; a command shorter than this may be written in
     // one go right after the interrupt has emptied it.
@@ -29,7 +36,7 @@ struct BoardPace {
     static constexpr std::int32_t listingTimeoutMs = 6000;
     // After RUN the board is listened to this long for an error of the
     // program's first steps.
-    static constexpr std::int32_t listenAfterRunMs = 1000;
+    static constexpr std::int32_t listenAfterRunMs = 800;
     // Listings compared and mended before the child is told.
     static constexpr int verifyRounds = 2;
     // Lines of the board's replies kept for the panel.

@@ -1,6 +1,7 @@
 #include "link/BoardTransfer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "cards/CodeTarget.h"
@@ -152,6 +153,7 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
     errors_.clear();
     fresh_.clear();
     answered_ = false;
+    keysAhead_ = 0;
     port_.readAvailable();  // what came before this send answers nothing of it
     auto stopped = [&] {
         onError(FennickAppsError{});
@@ -166,6 +168,7 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
         onError(error);
         return;
     }
+    keysAhead_ = static_cast<double>(reset.size());
     Heard probe = waitForLine("OK", BoardPace::probeTimeoutMs);
     if (probe == Heard::stopped) {
         stopped();
@@ -177,9 +180,8 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
     }
     // Something answered but not as the board does: the fixed pauses, quietly.
     answered_ = probe == Heard::line;
-    auto pace = [&](std::int32_t fixed) { return answered_ ? BoardPace::keyPauseMs : fixed; };
     auto writeItem = [&](const TextItem& item) {
-        return writeText(pace(item.delayMs), item.echo, error, item.text);
+        return answered_ ? writeKeys(item.echo, error, item.text) : writeText(item.delayMs, item.echo, error, item.text);
     };
 
     for (const CardCode& code : device->getHeaderCodes()) {
@@ -218,7 +220,9 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
 
     // The listing shows what the board stored; the lines that differ are
     // typed again, carefully, and the listing is asked for once more.
-    for (int round = 0; answered_; ++round) {
+    // An error while typing empties the board's key buffer, and the LIST
+    // may go with it: a listing that does not come is asked for once more.
+    for (int resent = 0, missed = 0; answered_;) {
         bool failed = false;
         std::optional<std::map<int, std::string>> listing = askListing(error, failed);
         if (failed) {
@@ -226,6 +230,9 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
             return;
         }
         if (!listing) {
+            if (++missed < 2) {
+                continue;
+            }
             break;  // no listing came: the send goes on as to a board not heard
         }
         std::vector<std::string> fixes;
@@ -245,7 +252,7 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
         if (fixes.empty()) {
             break;
         }
-        if (round + 1 >= BoardPace::verifyRounds) {
+        if (++resent >= BoardPace::verifyRounds) {
             // "Out of memory" without a line number is about the lines that did not fit.
             for (BoardReplies::Error& heardError : errors_) {
                 if (!heardError.line && firstWrongRow) {
@@ -290,11 +297,33 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
             stopped();
             return;
         }
-        pause_(BoardPace::pollMs);
+        rest(BoardPace::pollMs);
     }
     hear();
     reportProblems(rows);
     onDone();
+}
+
+bool BoardTransfer::writeKeys(bool echo, FennickAppsError& error, const std::string& text) {
+    for (char key : text) {
+        if (key == '\0') {
+            break;
+        }
+        if (!writeText(0, echo, error, std::string(1, key))) {
+            return false;
+        }
+        keysAhead_ += 1;
+        if (keysAhead_ >= BoardPace::keyBurst) {
+            const double keys = keysAhead_ - BoardPace::keysLeftAfterPause;
+            rest(static_cast<std::int32_t>(std::ceil(keys * 1000.0 / BoardPace::boardKeysPerSecond)));
+        }
+    }
+    return true;
+}
+
+void BoardTransfer::rest(std::int32_t ms) {
+    pause_(ms);
+    keysAhead_ = std::max(0.0, keysAhead_ - ms * BoardPace::boardKeysPerSecond / 1000.0);
 }
 
 void BoardTransfer::remember(const ProgramRowsView&, std::size_t row, const std::string& text) {
@@ -352,7 +381,7 @@ BoardTransfer::Heard BoardTransfer::waitForLine(const std::string& prefix, std::
         if (waited >= timeoutMs) {
             return Heard::silence;
         }
-        pause_(BoardPace::pollMs);
+        rest(BoardPace::pollMs);
     }
 }
 
@@ -370,6 +399,9 @@ std::optional<std::map<int, std::string>> BoardTransfer::askListing(FennickAppsE
         return std::nullopt;
     }
     std::map<int, std::string> listing;
+    // The board first takes the keys still in its buffer.
+    const std::int32_t quietLimit =
+        BoardPace::listingQuietMs + static_cast<std::int32_t>(keysAhead_ * 1000.0 / BoardPace::boardKeysPerSecond);
     std::int32_t quiet = 0;
     for (std::int32_t waited = 0;; waited += BoardPace::pollMs) {
         hear();
@@ -390,10 +422,10 @@ std::optional<std::map<int, std::string>> BoardTransfer::askListing(FennickAppsE
             return std::nullopt;
         }
         quiet = got ? 0 : quiet + BoardPace::pollMs;
-        if (quiet >= BoardPace::listingQuietMs || waited >= BoardPace::listingTimeoutMs) {
+        if (quiet >= quietLimit || waited >= BoardPace::listingTimeoutMs) {
             return std::nullopt;
         }
-        pause_(BoardPace::pollMs);
+        rest(BoardPace::pollMs);
     }
 }
 

@@ -82,6 +82,10 @@ class BoardTransfer {
     // LIST, and the lines it shows by number; nullopt when no listing came.
     std::optional<std::map<int, std::string>> askListing(FennickAppsError& error, bool& failed);
     void noteLine(const std::string& line);
+    // Writes keys at the board's own pace, in bursts (BoardPace).
+    bool writeKeys(bool echo, FennickAppsError& error, const std::string& text);
+    // A pause in which the board takes keys from its buffer.
+    void rest(std::int32_t ms);
     void reportProblems(const ProgramRowsView& rows);
     void remember(const ProgramRowsView& rows, std::size_t row, const std::string& text);
     void writeSend(const ProgramRowsView& rows, int& braceDepth, const ErrorHandler& onError,
@@ -104,4 +108,6 @@ class BoardTransfer {
     std::vector<BoardReplies::Error> errors_;
     bool inListing_ = false;
     bool skipNextNumberedLine_ = false;
+    // Keys written that the board has not taken yet, as far as the clock tells.
+    double keysAhead_ = 0;
 };

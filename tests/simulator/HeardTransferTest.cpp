@@ -169,13 +169,15 @@ TEST_F(HeardTransferTest, ALineGarbledOnTheWayIsFoundByTheListingTypedAgainAndVe
         Outcome outcome = sendToModel(port, rows);
         ASSERT_TRUE(outcome.done) << lost << ": " << outcome.error.message;
         EXPECT_EQ(jam(port.board).program().listing(), expectedListing(rows)) << lost;
-        // Asked twice: the second listing shows the mended program.
+        // Asked at least twice: the last listing shows the mended program. (A
+        // lost "2" makes line 0, which the board refuses; its error empties
+        // the key buffer and the first LIST with it, so that is asked again.)
         std::size_t lists = 0;
         for (std::size_t at = port.wire.find("LIST\r\n"); at != std::string::npos;
              at = port.wire.find("LIST\r\n", at + 1)) {
             ++lists;
         }
-        EXPECT_EQ(lists, 2u) << lost;
+        EXPECT_GE(lists, 2u) << lost;
         EXPECT_TRUE(port.board.runningLine().has_value() || port.board.timeline().text().find("Saved") !=
                                                                  std::string::npos);
     }

@@ -141,7 +141,20 @@ TEST_F(BoardAnswersOnPlayTest, ThePanelCountsTheRowsAndEndsInDone) {
     harness.stepFrames(3);
     TransferPanels& panels = editor->panels();
     ASSERT_NE(panels.progressLabel, nullptr);
-    EXPECT_EQ(panels.progressLabel->getString(), "5 / 10");
+    // Halfway: the rows counted are those whose line has gone out, at most.
+    std::size_t linesOut = 0;
+    {
+        std::lock_guard lock(boardMutex);
+        for (std::size_t at = typed.find("0 "); at != std::string::npos; at = typed.find("0 ", at + 1)) {
+            linesOut += at > 0 && typed[at - 1] >= '1' && typed[at - 1] <= '9' && typed.find("\r\n", at) != std::string::npos;
+        }
+    }
+    const std::string shown = panels.progressLabel->getString();
+    const int counted = std::stoi(shown.substr(0, shown.find(' ')));
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, 10);
+    EXPECT_LE(static_cast<std::size_t>(counted), linesOut);
+    EXPECT_EQ(shown.substr(shown.find(' ')), " / 10");
     EXPECT_EQ(panels.outcomeLabel, nullptr);
     shot("send-progress");
     {

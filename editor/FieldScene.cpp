@@ -103,7 +103,14 @@ bool FieldScene::init(SaveData* data) {
     LinkScreen screen;
     screen.refreshPortLabel = [this] { portChooser_->refreshPortLabel(); };
     screen.openSettings = [this] { openSettings(); };
-    screen.showTransferPanel = [this] { panels_->showTransferPanel([this] { link_->requestStop(); }); };
+    // The stop mark ends the send after its current byte and stops the board:
+    // the program may already run, or an old one still does.
+    screen.showTransferPanel = [this] {
+        panels_->showTransferPanel([this] {
+            link_->requestStop();
+            link_->startStop();
+        });
+    };
     screen.appendPanelText = [this](const std::string& text) { panels_->appendPanelText(text); };
     screen.finishTransferPanel = [this] { panels_->finishTransferPanel(); };
     screen.showSendProgress = [this](std::size_t typed, std::size_t total) { panels_->showProgress(typed, total); };

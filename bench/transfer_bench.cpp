@@ -122,7 +122,8 @@ ModelRun sendToModel(const ProgramRows& rows, bool listen) {
     int braceDepth = 0;
     auto start = std::chrono::steady_clock::now();
     BoardTransfer(*port, pty.path(), DeadlinePacer::makePauser(), nullptr, neverStop)
-        .runSend(rows, braceDepth, [](FennickAppsError) {}, [&] { run.done = true; });
+        .runSend(
+            rows, braceDepth, [](FennickAppsError) {}, [&] { run.done = true; });
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the board takes what is still buffered
     stopBoard = true;

@@ -113,8 +113,12 @@ bool FieldScene::init(SaveData* data) {
     };
     screen.appendPanelText = [this](const std::string& text) { panels_->appendPanelText(text); };
     screen.finishTransferPanel = [this] { panels_->finishTransferPanel(); };
-    screen.showSendProgress = [this](std::size_t typed, std::size_t total) { panels_->showProgress(typed, total); };
-    screen.showBoardProblems = [this](const std::vector<ProgramProblem>& problems) { problemMarks_->show(problems); };
+    screen.showSendProgress = [this](std::size_t typed, std::size_t total) {
+        panels_->showProgress(typed, total);
+    };
+    screen.showBoardProblems = [this](const std::vector<ProgramProblem>& problems) {
+        problemMarks_->show(problems);
+    };
     screen.showSendOutcome = [this](const std::string& text, bool good) { panels_->showOutcome(text, good); };
     screen.showWaitOverlay = [this] { panels_->showWaitOverlay(); };
     screen.removeWaitOverlay = [this] { panels_->removeWaitOverlay(); };

@@ -84,7 +84,7 @@ void ProblemMarks::refresh() {
         return !model_.isOnField(mark.card.get()) || model_.rowOf(mark.card.get()) != mark.row ||
                mark.card->getValue() != mark.value ||
                (!mark.fromBoard && std::find(rowsWithProblems.begin(), rowsWithProblems.end(),
-                         static_cast<std::size_t>(mark.row)) == rowsWithProblems.end());
+                                             static_cast<std::size_t>(mark.row)) == rowsWithProblems.end());
     };
     for (auto it = marks_.begin(); it != marks_.end();) {
         if (changed(*it)) {

@@ -16,7 +16,8 @@ constexpr std::array<Words, 7> words = {{
     {"Not match", "くりかえしの はじめが ありません", "This loop end has no start"},
     {"Line error", "もどる ところが ありません", "The loop has nowhere to go back to"},
     {"Stack overflow", "くりかえしの なかの くりかえしが おおすぎます", "Too many loops inside each other"},
-    {"Out of memory", "プログラムが ながすぎて ボードに はいりません", "The program is too long for the board"},
+    {"Out of memory", "プログラムが ながすぎて ボードに はいりません",
+     "The program is too long for the board"},
     {"Divide by zero", "0 で わりました", "Divided by zero"},
 }};
 
@@ -41,7 +42,8 @@ std::string BoardProblems::english(const std::string& boardMessage) {
     return entry ? entry->english : "The board reported: " + boardMessage;
 }
 
-ProgramProblem BoardProblems::forRow(const ProgramRowsView& rows, std::size_t row, const std::string& boardMessage) {
+ProgramProblem BoardProblems::forRow(const ProgramRowsView& rows, std::size_t row,
+                                     const std::string& boardMessage) {
     ProgramProblem problem;
     problem.kind = ProgramProblem::Kind::boardRefused;
     problem.row = row;

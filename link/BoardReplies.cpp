@@ -7,8 +7,8 @@ namespace {
 
 // The messages of the BASIC board that the cards can meet, and the others it has.
 constexpr std::array<const char*, 12> knownMessages = {
-    "Syntax error", "Illegal argument", "Not match",   "Line error", "Stack overflow", "Out of memory",
-    "Break",        "Divide by zero",   "Index out of range", "Too long", "File error", "Not found"};
+    "Syntax error", "Illegal argument", "Not match",          "Line error", "Stack overflow", "Out of memory",
+    "Break",        "Divide by zero",   "Index out of range", "Too long",   "File error",     "Not found"};
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 
 #include "cards/CodeTarget.h"
 #include "cards/DeviceManager.h"
+#include "link/BoardConversation.h"
 #include "link/BoardPace.h"
-#include "link/BoardProblems.h"
 #include "link/ProgramTextGenerator.h"
 #include "link/TransferErrors.h"
 
@@ -27,13 +27,6 @@ std::size_t rowsWithCards(const ProgramRowsView& rows) {
         }
     }
     return count;
-}
-
-std::string withoutTerminator(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    return text;
 }
 
 template <class Body>
@@ -148,40 +141,40 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
     const DeviceManager* device = DeviceManager::getInstance();
     const std::string terminator = device->getLineTerminator();
     FennickAppsError error;
-    replies_ = BoardReplies(BoardPace::keptReplyLines);
-    expected_.clear();
-    errors_.clear();
-    fresh_.clear();
     answered_ = false;
-    keysAhead_ = 0;
-    port_.readAvailable();  // what came before this send answers nothing of it
-    auto stopped = [&] {
-        onError(FennickAppsError{});
-    };
+    BoardConversation talk(
+        port_, pause_, stopRequested_,
+        [this](std::int32_t delayMs, bool echo, FennickAppsError& e, const std::string& text) {
+            return writeText(delayMs, echo, e, text);
+        },
+        listener_);
+    auto stopped = [&] { onError(FennickAppsError{}); };
 
     // The interrupt empties the board's key buffer, so the reset after it
     // fits in at once; its "OK" tells that a board listens.
     const CardCode interrupt = device->getInterruptCode();
     const std::string reset = device->getResetCode().text;
     const std::int32_t resetPause = reset.size() < BoardPace::keyBufferKeys ? 0 : BoardPace::keyPauseMs;
-    if (!writeText(interrupt.delayMs, false, error, interrupt.text) || !writeText(resetPause, false, error, reset)) {
+    if (!writeText(interrupt.delayMs, false, error, interrupt.text) ||
+        !writeText(resetPause, false, error, reset)) {
         onError(error);
         return;
     }
-    keysAhead_ = static_cast<double>(reset.size());
-    Heard probe = waitForLine("OK", BoardPace::probeTimeoutMs);
-    if (probe == Heard::stopped) {
+    talk.typedAhead(reset.size());
+    BoardConversation::Heard probe = talk.waitForLine("OK", BoardPace::probeTimeoutMs);
+    if (probe == BoardConversation::Heard::stopped) {
         stopped();
         return;
     }
-    if (!replies_.heardAnything()) {
+    if (!talk.replies().heardAnything()) {
         onError(TransferErrors::noAnswerFailure());
         return;
     }
     // Something answered but not as the board does: the fixed pauses, quietly.
-    answered_ = probe == Heard::line;
+    answered_ = probe == BoardConversation::Heard::line;
     auto writeItem = [&](const TextItem& item) {
-        return answered_ ? writeKeys(item.echo, error, item.text) : writeText(item.delayMs, item.echo, error, item.text);
+        return answered_ ? talk.writeKeys(item.echo, error, item.text)
+                         : writeText(item.delayMs, item.echo, error, item.text);
     };
 
     for (const CardCode& code : device->getHeaderCodes()) {
@@ -192,12 +185,12 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
     }
     if (answered_) {
         // NEW answers "OK" once the board has taken every key before it.
-        Heard heard = waitForLine("OK", BoardPace::replyTimeoutMs);
-        if (heard == Heard::stopped) {
+        BoardConversation::Heard heard = talk.waitForLine("OK", BoardPace::replyTimeoutMs);
+        if (heard == BoardConversation::Heard::stopped) {
             stopped();
             return;
         }
-        answered_ = heard == Heard::line;
+        answered_ = heard == BoardConversation::Heard::line;
     }
 
     const std::size_t total = rowsWithCards(rows);
@@ -211,8 +204,8 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
             onError(error);
             return;
         }
-        remember(rows, row, line->text);
-        hear();
+        talk.remember(row, line->text);
+        talk.hear();
         if (listener_.progress) {
             listener_.progress(++typed, total);
         }
@@ -220,59 +213,17 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
 
     // The listing shows what the board stored; the lines that differ are
     // typed again, carefully, and the listing is asked for once more.
-    // An error while typing empties the board's key buffer, and the LIST
-    // may go with it: a listing that does not come is asked for once more.
-    for (int resent = 0, missed = 0; answered_;) {
-        bool failed = false;
-        std::optional<std::map<int, std::string>> listing = askListing(error, failed);
-        if (failed) {
-            onError(error);
-            return;
-        }
-        if (!listing) {
-            if (++missed < 2) {
-                continue;
-            }
-            break;  // no listing came: the send goes on as to a board not heard
-        }
-        std::vector<std::string> fixes;
-        std::optional<std::size_t> firstWrongRow;
-        for (const auto& [number, line] : expected_) {
-            auto found = listing->find(number);
-            if (found == listing->end() || found->second != line.text) {
-                fixes.push_back(line.text + terminator);
-                firstWrongRow = firstWrongRow ? std::min(*firstWrongRow, line.row) : line.row;
-            }
-        }
-        for (const auto& [number, text] : *listing) {
-            if (expected_.count(number) == 0) {
-                fixes.push_back(std::to_string(number) + terminator);  // a number alone deletes the line
-            }
-        }
-        if (fixes.empty()) {
-            break;
-        }
-        if (++resent >= BoardPace::verifyRounds) {
-            // "Out of memory" without a line number is about the lines that did not fit.
-            for (BoardReplies::Error& heardError : errors_) {
-                if (!heardError.line && firstWrongRow) {
-                    auto it = std::find_if(expected_.begin(), expected_.end(),
-                                           [&](const auto& entry) { return entry.second.row == *firstWrongRow; });
-                    if (it != expected_.end()) {
-                        heardError.line = it->first;
-                    }
-                }
-            }
-            reportProblems(rows);
-            onError(TransferErrors::notVerifiedFailure());
-            return;
-        }
-        for (const std::string& fix : fixes) {
-            if (!writeText(BoardPace::carefulPauseMs, false, error, fix)) {
+    if (answered_) {
+        switch (talk.verify(rows, terminator, error)) {
+            case BoardConversation::Verdict::failed:
                 onError(error);
                 return;
-            }
-            hear();
+            case BoardConversation::Verdict::differs:
+                onError(TransferErrors::notVerifiedFailure());
+                return;
+            case BoardConversation::Verdict::verified:
+            case BoardConversation::Verdict::unverified:
+                break;
         }
     }
 
@@ -285,170 +236,18 @@ void BoardTransfer::writeHeardSend(const ProgramRowsView& rows, int& braceDepth,
             onError(error);
             return;
         }
-        if (awaited && waitForLine("", BoardPace::replyTimeoutMs) == Heard::stopped) {
+        if (awaited && talk.waitForLine("", BoardPace::replyTimeoutMs) == BoardConversation::Heard::stopped) {
             stopped();
             return;
         }
     }
     // The program's first steps: an error there belongs on its card.
-    for (std::int32_t waited = 0; waited < BoardPace::listenAfterRunMs; waited += BoardPace::pollMs) {
-        hear();
-        if (stopRequested_.load(std::memory_order_relaxed)) {
-            stopped();
-            return;
-        }
-        rest(BoardPace::pollMs);
+    if (!talk.listen(BoardPace::listenAfterRunMs)) {
+        stopped();
+        return;
     }
-    hear();
-    reportProblems(rows);
+    talk.reportProblems(rows);
     onDone();
-}
-
-bool BoardTransfer::writeKeys(bool echo, FennickAppsError& error, const std::string& text) {
-    for (char key : text) {
-        if (key == '\0') {
-            break;
-        }
-        if (!writeText(0, echo, error, std::string(1, key))) {
-            return false;
-        }
-        keysAhead_ += 1;
-        if (keysAhead_ >= BoardPace::keyBurst) {
-            const double keys = keysAhead_ - BoardPace::keysLeftAfterPause;
-            rest(static_cast<std::int32_t>(std::ceil(keys * 1000.0 / BoardPace::boardKeysPerSecond)));
-        }
-    }
-    return true;
-}
-
-void BoardTransfer::rest(std::int32_t ms) {
-    pause_(ms);
-    keysAhead_ = std::max(0.0, keysAhead_ - ms * BoardPace::boardKeysPerSecond / 1000.0);
-}
-
-void BoardTransfer::remember(const ProgramRowsView&, std::size_t row, const std::string& text) {
-    const std::string stored = withoutTerminator(text);
-    if (std::optional<int> number = BoardReplies::lineNumber(stored)) {
-        expected_[*number] = {row, stored};
-    }
-}
-
-void BoardTransfer::hear() {
-    replies_.add(port_.readAvailable());
-    for (const std::string& line : replies_.takeLines()) {
-        noteLine(line);
-        fresh_.push_back(line);
-    }
-}
-
-void BoardTransfer::noteLine(const std::string& line) {
-    if (skipNextNumberedLine_) {
-        skipNextNumberedLine_ = false;
-        if (BoardReplies::lineNumber(line)) {
-            return;  // the line an error was about, as the board shows it after the message
-        }
-    }
-    if (std::optional<BoardReplies::Error> error = BoardReplies::parseError(line)) {
-        skipNextNumberedLine_ = error->line.has_value();
-        // The interrupt's own "Break" is no problem of the program.
-        if (error->message != "Break") {
-            errors_.push_back(*error);
-        }
-        return;
-    }
-    if (inListing_ || line.empty() || line == "OK" || line.rfind("Saved", 0) == 0 ||
-        line.rfind("Loaded", 0) == 0) {
-        return;
-    }
-    if (listener_.boardText) {
-        listener_.boardText(line);
-    }
-}
-
-BoardTransfer::Heard BoardTransfer::waitForLine(const std::string& prefix, std::int32_t timeoutMs) {
-    for (std::int32_t waited = 0;; waited += BoardPace::pollMs) {
-        hear();
-        bool found = std::any_of(fresh_.begin(), fresh_.end(), [&](const std::string& line) {
-            return prefix.empty() || line.rfind(prefix, 0) == 0;
-        });
-        fresh_.clear();
-        if (found) {
-            return Heard::line;
-        }
-        if (stopRequested_.load(std::memory_order_relaxed)) {
-            return Heard::stopped;
-        }
-        if (waited >= timeoutMs) {
-            return Heard::silence;
-        }
-        rest(BoardPace::pollMs);
-    }
-}
-
-std::optional<std::map<int, std::string>> BoardTransfer::askListing(FennickAppsError& error, bool& failed) {
-    hear();
-    fresh_.clear();
-    inListing_ = true;
-    struct ListingEnd {
-        bool& flag;
-        ~ListingEnd() { flag = false; }
-    } listingEnd{inListing_};
-    const std::string command = "LIST" + DeviceManager::getInstance()->getLineTerminator();
-    if (!writeText(BoardPace::keyPauseMs, false, error, command)) {
-        failed = true;
-        return std::nullopt;
-    }
-    std::map<int, std::string> listing;
-    // The board first takes the keys still in its buffer.
-    const std::int32_t quietLimit =
-        BoardPace::listingQuietMs + static_cast<std::int32_t>(keysAhead_ * 1000.0 / BoardPace::boardKeysPerSecond);
-    std::int32_t quiet = 0;
-    for (std::int32_t waited = 0;; waited += BoardPace::pollMs) {
-        hear();
-        const bool got = !fresh_.empty();
-        for (const std::string& line : fresh_) {
-            if (line == "OK") {
-                fresh_.clear();
-                return listing;
-            }
-            if (std::optional<int> number = BoardReplies::lineNumber(line)) {
-                listing[*number] = line;
-            }
-        }
-        fresh_.clear();
-        if (stopRequested_.load(std::memory_order_relaxed)) {
-            error = FennickAppsError{};
-            failed = true;
-            return std::nullopt;
-        }
-        quiet = got ? 0 : quiet + BoardPace::pollMs;
-        if (quiet >= quietLimit || waited >= BoardPace::listingTimeoutMs) {
-            return std::nullopt;
-        }
-        rest(BoardPace::pollMs);
-    }
-}
-
-void BoardTransfer::reportProblems(const ProgramRowsView& rows) {
-    std::vector<ProgramProblem> problems;
-    for (const BoardReplies::Error& error : errors_) {
-        auto found = error.line ? expected_.find(*error.line) : expected_.end();
-        if (found == expected_.end()) {
-            if (listener_.boardText) {
-                listener_.boardText(error.line ? error.message + " in " + std::to_string(*error.line)
-                                               : error.message);
-            }
-            continue;
-        }
-        const std::size_t row = found->second.row;
-        if (std::none_of(problems.begin(), problems.end(),
-                         [row](const ProgramProblem& problem) { return problem.row == row; })) {
-            problems.push_back(BoardProblems::forRow(rows, row, error.message));
-        }
-    }
-    if (!problems.empty() && listener_.boardProblems) {
-        listener_.boardProblems(problems);
-    }
 }
 
 void BoardTransfer::writeStop(const ErrorHandler& onError, const DoneHandler& onDone) {

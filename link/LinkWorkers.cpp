@@ -166,7 +166,8 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
         if (isSend) {
             report([problem = *firstProblem, this] {
                 if (screen_.showSendOutcome) {
-                    screen_.showSendOutcome(problem.empty() ? TransferErrors::done() : problem, problem.empty());
+                    screen_.showSendOutcome(problem.empty() ? TransferErrors::done() : problem,
+                                            problem.empty());
                 }
             });
         }

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "link/Pauser.h"

@@ -92,7 +92,8 @@ void TransferPanels::showProgress(std::size_t typed, std::size_t total) {
     // Below the line where the field shows its messages.
     const float bottom = editorHeight - 130;
     if (!progressTrack) {
-        progressTrack = engine::LayerColor::create(engine::Color4B(255, 255, 255, 70), progressWidth, progressHeight);
+        progressTrack =
+            engine::LayerColor::create(engine::Color4B(255, 255, 255, 70), progressWidth, progressHeight);
         progressTrack->setPosition(left, bottom);
         transferPanel->addChild(progressTrack);
         progressFill = engine::LayerColor::create(engine::Color4B(90, 200, 110, 255), 0, progressHeight);
@@ -119,7 +120,8 @@ void TransferPanels::showOutcome(const std::string& text, bool good) {
         transferPanel->addChild(outcomeLabel);
     }
     outcomeLabel->setString(text);
-    outcomeLabel->setTextColor(good ? engine::Color4B(120, 230, 130, 255) : engine::Color4B(255, 150, 120, 255));
+    outcomeLabel->setTextColor(good ? engine::Color4B(120, 230, 130, 255)
+                                    : engine::Color4B(255, 150, 120, 255));
 }
 
 void TransferPanels::appendPanelText(const std::string& text) {

@@ -56,7 +56,7 @@ public:
     static constexpr float progressWidth = 400;
     static constexpr float progressHeight = 18;
 
-private:
+  private:
     void removeStopMarkAndSpinner();
     // Shows the newest lines of the collected text that fit on the screen.
     void showNewestLines();

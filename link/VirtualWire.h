@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // The line between the send worker and the board drawn on screen: the worker

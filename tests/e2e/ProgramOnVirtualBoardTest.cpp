@@ -311,8 +311,8 @@ TEST_F(ProgramOnVirtualBoard, TwoCardsPlayedFromTheEditorRunOnTheBoard) {
     // listing before it stores; SAVE 0 answers its size.
     EXPECT_EQ(events[5].rfind("prints Saved ", 0), 0u) << events[5];
     events[5] = "saved";
-    EXPECT_EQ(events, (Lines{"prints OK", "prints OK", "prints 10 LED 1", "prints 20 WAIT 60", "prints OK", "saved",
-                             "prints OK", "LED on", "prints OK"}));
+    EXPECT_EQ(events, (Lines{"prints OK", "prints OK", "prints 10 LED 1", "prints 20 WAIT 60", "prints OK",
+                             "saved", "prints OK", "LED on", "prints OK"}));
     // WAIT 60 holds the program one second of board time after the LED.
     EXPECT_NEAR(times[8] - times[7], 1.0, 0.1);
 }

@@ -100,7 +100,9 @@ TEST_F(BoardAnswersOnPlayTest, ACardTheBoardRefusesIsMarkedAndThePanelSaysWhat) 
 TEST_F(BoardAnswersOnPlayTest, ThePanelCountsTheRowsAndEndsInDone) {
     // The send runs on a real thread and is held halfway, for a look at the panel.
     std::vector<std::thread> workers;
-    FieldScene::linkOptions.startThread = [&workers](std::function<void()> body) { workers.emplace_back(body); };
+    FieldScene::linkOptions.startThread = [&workers](std::function<void()> body) {
+        workers.emplace_back(body);
+    };
     std::mutex mutex;
     std::condition_variable changed;
     bool held = false;
@@ -146,7 +148,8 @@ TEST_F(BoardAnswersOnPlayTest, ThePanelCountsTheRowsAndEndsInDone) {
     {
         std::lock_guard lock(boardMutex);
         for (std::size_t at = typed.find("0 "); at != std::string::npos; at = typed.find("0 ", at + 1)) {
-            linesOut += at > 0 && typed[at - 1] >= '1' && typed[at - 1] <= '9' && typed.find("\r\n", at) != std::string::npos;
+            linesOut += at > 0 && typed[at - 1] >= '1' && typed[at - 1] <= '9' &&
+                        typed.find("\r\n", at) != std::string::npos;
         }
     }
     const std::string shown = panels.progressLabel->getString();

@@ -84,8 +84,9 @@ class HeardOverPtyTest : public ::testing::Test {
         Result result;
         std::atomic<bool> stop{false};
         BoardTransfer transfer(port, path, DeadlinePacer::makePauser(), nullptr, stop);
-        transfer.setListener({nullptr, [&](const std::vector<ProgramProblem>& problems) { result.problems = problems; },
-                              nullptr});
+        transfer.setListener(
+            {nullptr, [&](const std::vector<ProgramProblem>& problems) { result.problems = problems; },
+             nullptr});
         int depth = 0;
         auto start = std::chrono::steady_clock::now();
         transfer.runSend(
@@ -97,7 +98,8 @@ class HeardOverPtyTest : public ::testing::Test {
 
 TEST_F(HeardOverPtyTest, ACardTheBoardRefusesIsNamed) {
     SystemSerialBackend port;
-    Result result = sendToBoard(port, rowsOf({{"led1", ""}, {"loop_any_start", "0"}, {"beep", ""}, {"loop_any_end", ""}}));
+    Result result = sendToBoard(
+        port, rowsOf({{"led1", ""}, {"loop_any_start", "0"}, {"beep", ""}, {"loop_any_end", ""}}));
     EXPECT_TRUE(result.done);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].row, 1u);

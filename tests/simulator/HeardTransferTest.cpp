@@ -40,8 +40,8 @@ ProgramRows rowsOf(const std::vector<Card>& cards) {
 // A 40-row program on the BASIC board: a blink with beeps and outputs, every row used.
 ProgramRows fortyRows() {
     std::vector<Card> cards;
-    const std::vector<Card> pattern = {{"led1"},    {"wait_any", "0.5"}, {"led0"},   {"out1_on"},
-                                       {"beep"},    {"wait_any", "0.2"}, {"out1_off"}, {"led1"}};
+    const std::vector<Card> pattern = {{"led1"}, {"wait_any", "0.5"}, {"led0"},     {"out1_on"},
+                                       {"beep"}, {"wait_any", "0.2"}, {"out1_off"}, {"led1"}};
     for (std::size_t i = 0; cards.size() < 40; ++i) {
         cards.push_back(pattern[i % pattern.size()]);
     }
@@ -85,12 +85,14 @@ class HeardTransferTest : public ::testing::Test {
         Outcome outcome;
         std::atomic<bool> stop{false};
         BoardTransfer transfer(port, name, std::move(pause), nullptr, stop);
-        transfer.setListener({[&](std::size_t typed, std::size_t total) { outcome.progress.emplace_back(typed, total); },
-                              [&](const std::vector<ProgramProblem>& problems) { outcome.problems = problems; },
-                              [&](const std::string& line) { outcome.boardText.push_back(line); }});
+        transfer.setListener(
+            {[&](std::size_t typed, std::size_t total) { outcome.progress.emplace_back(typed, total); },
+             [&](const std::vector<ProgramProblem>& problems) { outcome.problems = problems; },
+             [&](const std::string& line) { outcome.boardText.push_back(line); }});
         int depth = 0;
         transfer.runSend(
-            rows, depth, [&](FennickAppsError error) { outcome.error = error; }, [&] { outcome.done = true; });
+            rows, depth, [&](FennickAppsError error) { outcome.error = error; },
+            [&] { outcome.done = true; });
         if (answered) {
             *answered = transfer.answered();
         }
@@ -129,7 +131,8 @@ TEST_F(HeardTransferTest, FortyRowsGoInAtTheBoardsPaceVerifiedAndInAtMostFortyPe
     ASSERT_EQ(fast.progress.size(), 40u);
     EXPECT_EQ(fast.progress.back(), std::make_pair(std::size_t{40}, std::size_t{40}));
     // The time the sender spends waiting, in the model's clock.
-    EXPECT_LE(heard.pausedMs * 100, fixed.pausedMs * 40) << heard.pausedMs << " ms against " << fixed.pausedMs;
+    EXPECT_LE(heard.pausedMs * 100, fixed.pausedMs * 40)
+        << heard.pausedMs << " ms against " << fixed.pausedMs;
 }
 
 TEST_F(HeardTransferTest, ACardTheBoardRefusesIsNamedWithTheBoardsMessage) {
@@ -140,7 +143,9 @@ TEST_F(HeardTransferTest, ACardTheBoardRefusesIsNamedWithTheBoardsMessage) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{{"led1"}, {"loop_any_start", "0"}, {"beep"}, {"loop_any_end"}}, 1, "The board cannot use this number"},
+        {{{"led1"}, {"loop_any_start", "0"}, {"beep"}, {"loop_any_end"}},
+         1,
+         "The board cannot use this number"},
         {{{"loop_3_end"}, {"led1"}}, 0, "This loop end has no start"},
     };
     for (const Case& c : cases) {
@@ -178,8 +183,8 @@ TEST_F(HeardTransferTest, ALineGarbledOnTheWayIsFoundByTheListingTypedAgainAndVe
             ++lists;
         }
         EXPECT_GE(lists, 2u) << lost;
-        EXPECT_TRUE(port.board.runningLine().has_value() || port.board.timeline().text().find("Saved") !=
-                                                                 std::string::npos);
+        EXPECT_TRUE(port.board.runningLine().has_value() ||
+                    port.board.timeline().text().find("Saved") != std::string::npos);
     }
 }
 
@@ -238,7 +243,8 @@ TEST_F(HeardTransferTest, AnUnpluggedBoardMidSendEndsWithTheConnectionMessage) {
 }
 
 TEST_F(HeardTransferTest, LatteAndAPortThatCannotBeReadKeepTheFixedPausesByteForByte) {
-    const ProgramRows rows = rowsOf({{"led1"}, {"wait1"}, {"led0"}, {"loop_3_start"}, {"beep"}, {"loop_3_end"}});
+    const ProgramRows rows =
+        rowsOf({{"led1"}, {"wait1"}, {"led0"}, {"loop_3_start"}, {"beep"}, {"loop_3_end"}});
     for (int target : {static_cast<int>(CodeTarget::jam), static_cast<int>(CodeTarget::latte)}) {
         DeviceManager::getInstance()->currentTarget = target;
         RecordingSerialBackend deaf(usbPort());
@@ -260,7 +266,8 @@ TEST_F(HeardTransferTest, LatteAndAPortThatCannotBeReadKeepTheFixedPausesByteFor
         const std::size_t at = bytes.find(lines);
         ASSERT_NE(at, std::string::npos);
         for (std::size_t i = at; i < at + lines.size(); ++i) {
-            EXPECT_EQ(deaf.wire()[i].pausesMs, std::vector<std::int32_t>{DeviceManager::getInstance()->getDefaultDelayMs()});
+            EXPECT_EQ(deaf.wire()[i].pausesMs,
+                      std::vector<std::int32_t>{DeviceManager::getInstance()->getDefaultDelayMs()});
         }
     }
 }

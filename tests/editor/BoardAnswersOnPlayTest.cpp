@@ -11,6 +11,7 @@
 #include "board/Board.h"
 #include "editor/ProblemMarks.h"
 #include "link/TransferPanels.h"
+#include "widgets/AlertView.h"
 
 namespace {
 
@@ -181,6 +182,26 @@ TEST_F(BoardAnswersOnPlayTest, ThePanelCountsTheRowsAndEndsInDone) {
     harness.stepFrames(3);
     EXPECT_EQ(panels.transferPanel, nullptr);
     EXPECT_EQ(backend->bytes().substr(before, 1), "\x1b") << "the stop's interrupt went out";
+}
+
+TEST_F(BoardAnswersOnPlayTest, APortWhereNothingAnswersTellsTheChildToCheckTheCableAndTheSwitch) {
+    backend->setAnswerer([](std::uint8_t) { return std::string(); });
+    FieldScene::linkOptions.makePauser = [this] { return backend->pauser(); };
+    openEditor();
+    put("led1", 0);
+    play();
+    harness.stepFrames(3);
+
+    const std::string message =
+        "ボードから へんじが ありません。ケーブルと ボードの スイッチを みてください。";
+    AlertView* notice = editor->shownNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->messageLabel->getString(), message);
+    EXPECT_NE(notice->picture, nullptr) << "the board and its cable";
+    ASSERT_NE(editor->panels().outcomeLabel, nullptr);
+    EXPECT_EQ(editor->panels().outcomeLabel->getString(), message);
+    const std::string bytes = backend->bytes();
+    EXPECT_EQ(bytes.find("NEW"), std::string::npos) << "nothing typed after the question";
 }
 
 }  // namespace

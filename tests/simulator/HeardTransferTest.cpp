@@ -160,6 +160,28 @@ TEST_F(HeardTransferTest, ACardTheBoardRefusesIsNamedWithTheBoardsMessage) {
     }
 }
 
+TEST_F(HeardTransferTest, LinesNoCardMadeAreGivenAsText) {
+    // The board prints, once the program runs, an error about a line the
+    // rows did not make and a line of its own.
+    class Chatty : public ModelBoardPort {
+      public:
+        using ModelBoardPort::ModelBoardPort;
+        std::string readAvailable() override {
+            std::string said = ModelBoardPort::readAvailable();
+            if (!told && wire.size() >= 5 && wire.compare(wire.size() - 5, 5, "RUN\r\n") == 0) {
+                told = true;
+                said += "Syntax error in 500\r\n500 PRINT\r\nIchigoJam BASIC\r\n";
+            }
+            return said;
+        }
+        bool told = false;
+    } port(BoardTarget::jam);
+    Outcome outcome = sendToModel(port, rowsOf({{"led1"}, {"wait1"}}));
+    EXPECT_TRUE(outcome.done);
+    EXPECT_TRUE(outcome.problems.empty());
+    EXPECT_EQ(outcome.boardText, (std::vector<std::string>{"IchigoJam BASIC", "Syntax error in 500"}));
+}
+
 TEST_F(HeardTransferTest, ALineGarbledOnTheWayIsFoundByTheListingTypedAgainAndVerified) {
     const ProgramRows rows = rowsOf({{"led1"}, {"wait1"}, {"led0"}, {"wait1"}});
     // Where the program's second line begins on the wire of a clean send.

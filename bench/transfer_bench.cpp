@@ -2,12 +2,22 @@
 // the wall time with the sum of the pauses the transfer is meant to take.
 // The 40-row jam program takes about a minute; run a shorter case with
 //   transfer_bench --benchmark_filter='Send/0/8'
+// SendToModel sends the 40-row jam program to the modelled board, run in
+// real time on a pseudo-terminal, once on the fixed pauses and once paced by
+// the board's answers, and gives the ratio of the two and the keys lost.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <sstream>
 #include <thread>
+
+#include "board/Board.h"
+#include "board/BoardPty.h"
+#include "board/BoardRunner.h"
+#include "board/JamFirmware.h"
+#include "link/ProgramTextGenerator.h"
 
 #include "cards/CardSet.h"
 #include "cards/DeviceManager.h"
@@ -36,6 +46,18 @@ ProgramRows program(std::size_t rowCount) {
     return rows;
 }
 
+// The machine's port that does not read back: the transfer keeps its fixed
+// pauses, as for a board that is not heard.
+class DeafPort : public SerialBackend {
+  public:
+    std::optional<std::vector<SerialPortInfo>> listPorts() override { return port_.listPorts(); }
+    SerialOpenStatus openPort(const std::string& name) override { return port_.openPort(name); }
+    bool writeByte(std::uint8_t byte) override { return port_.writeByte(byte); }
+
+  private:
+    SystemSerialBackend port_;
+};
+
 void Send(benchmark::State& state) {
     DeviceManager::getInstance()->currentTarget = static_cast<std::int32_t>(state.range(0));
     const ProgramRows rows = program(static_cast<std::size_t>(state.range(1)));
@@ -51,7 +73,7 @@ void Send(benchmark::State& state) {
 
     for (auto _ : state) {
         PseudoTerminal board;
-        SystemSerialBackend port;
+        DeafPort port;
         std::size_t received = 0;
         std::thread reader([&] { received = board.read(byteCount).size(); });
         bool done = false;
@@ -71,6 +93,70 @@ void Send(benchmark::State& state) {
         state.counters["ratio"] = wallSeconds / intendedSeconds;
     }
 }
+
+struct ModelRun {
+    double seconds = 0;
+    std::size_t lost = 0;
+    bool stored = false;
+    bool done = false;
+};
+
+// One send of rows to a modelled board answering on a pseudo-terminal.
+ModelRun sendToModel(const ProgramRows& rows, bool listen) {
+    ModelRun run;
+    Board board(BoardTarget::jam);
+    BoardPty pty;
+    if (!pty.open().empty()) {
+        return run;
+    }
+    std::atomic<bool> stopBoard{false};
+    std::ostringstream log;
+    std::thread runner([&] { BoardRunner(board, pty, log).run(std::nullopt, stopBoard); });
+    std::unique_ptr<SerialBackend> port;
+    if (listen) {
+        port = std::make_unique<SystemSerialBackend>();
+    } else {
+        port = std::make_unique<DeafPort>();
+    }
+    std::atomic<bool> neverStop{false};
+    int braceDepth = 0;
+    auto start = std::chrono::steady_clock::now();
+    BoardTransfer(*port, pty.path(), DeadlinePacer::makePauser(), nullptr, neverStop)
+        .runSend(
+            rows, braceDepth, [](FennickAppsError) {}, [&] { run.done = true; });
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the board takes what is still buffered
+    stopBoard = true;
+    runner.join();
+    run.lost = board.lostBytes();
+    std::vector<std::string> expected;
+    braceDepth = 0;
+    for (const TextItem& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth)) {
+        expected.push_back(item.text.substr(0, item.text.find('\r')));
+    }
+    run.stored = dynamic_cast<const JamFirmware&>(board.firmware()).program().listing() == expected;
+    return run;
+}
+
+void SendToModel(benchmark::State& state) {
+    DeviceManager::getInstance()->currentTarget = 0;
+    const ProgramRows rows = program(40);
+    for (auto _ : state) {
+        ModelRun fixed = sendToModel(rows, false);
+        ModelRun heard = sendToModel(rows, true);
+        if (!fixed.done || !heard.done || !fixed.stored || !heard.stored) {
+            state.SkipWithError("a send did not store the program");
+            break;
+        }
+        state.SetIterationTime(heard.seconds);
+        state.counters["fixed_s"] = fixed.seconds;
+        state.counters["heard_s"] = heard.seconds;
+        state.counters["ratio"] = heard.seconds / fixed.seconds;
+        state.counters["lost"] = static_cast<double>(fixed.lost + heard.lost);
+    }
+}
+
+BENCHMARK(SendToModel)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Arguments: code target (0 jam, 1 latte), rows with a card.
 BENCHMARK(Send)

@@ -124,9 +124,23 @@ bool FieldScene::init(SaveData* data) {
     LinkScreen screen;
     screen.refreshPortLabel = [this] { portChooser_->refreshPortLabel(); };
     screen.openSettings = [this] { openSettings(); };
-    screen.showTransferPanel = [this] { panels_->showTransferPanel([this] { link_->requestStop(); }); };
+    // The stop mark ends the send after its current byte and stops the board:
+    // the program may already run, or an old one still does.
+    screen.showTransferPanel = [this] {
+        panels_->showTransferPanel([this] {
+            link_->requestStop();
+            link_->startStop();
+        });
+    };
     screen.appendPanelText = [this](const std::string& text) { panels_->appendPanelText(text); };
     screen.finishTransferPanel = [this] { panels_->finishTransferPanel(); };
+    screen.showSendProgress = [this](std::size_t typed, std::size_t total) {
+        panels_->showProgress(typed, total);
+    };
+    screen.showBoardProblems = [this](const std::vector<ProgramProblem>& problems) {
+        problemMarks_->show(problems);
+    };
+    screen.showSendOutcome = [this](const std::string& text, bool good) { panels_->showOutcome(text, good); };
     screen.showWaitOverlay = [this] { panels_->showWaitOverlay(); };
     screen.removeWaitOverlay = [this] { panels_->removeWaitOverlay(); };
     screen.showMessageBox = [this](const std::string& message, const std::string& title) {
@@ -136,6 +150,7 @@ bool FieldScene::init(SaveData* data) {
         showNotice(title, message, connectionPicture);
     };
     link_ = std::make_unique<LinkWorkers>(std::move(screen), linkOptions);
+    panels_->setStopBoard([this] { link_->startStop(); });
     portChooser_ = std::make_unique<PortChooser>(this, portInput, portLabel, portSpinner,
                                                  [this](int32_t index) { link_->choosePort(index); });
     registerListeners();

@@ -48,7 +48,8 @@ void ProblemMarks::show(const std::vector<ProgramProblem>& problems) {
         frame->setPosition(-frameWidth, -frameWidth);
         frame->setTag(frameTag);
         card->addChild(frame, -1);
-        marks_.push_back({card, static_cast<int>(problem.row), card->getValue(), frame});
+        marks_.push_back({card, static_cast<int>(problem.row), card->getValue(), frame,
+                          problem.kind == ProgramProblem::Kind::boardRefused});
     }
     if (problems.empty()) {
         return;
@@ -82,8 +83,8 @@ void ProblemMarks::refresh() {
     auto changed = [this, &rowsWithProblems](const Mark& mark) {
         return !model_.isOnField(mark.card.get()) || model_.rowOf(mark.card.get()) != mark.row ||
                mark.card->getValue() != mark.value ||
-               std::find(rowsWithProblems.begin(), rowsWithProblems.end(),
-                         static_cast<std::size_t>(mark.row)) == rowsWithProblems.end();
+               (!mark.fromBoard && std::find(rowsWithProblems.begin(), rowsWithProblems.end(),
+                                             static_cast<std::size_t>(mark.row)) == rowsWithProblems.end());
     };
     for (auto it = marks_.begin(); it != marks_.end();) {
         if (changed(*it)) {

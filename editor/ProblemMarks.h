@@ -45,6 +45,9 @@ class ProblemMarks {
         int row = -1;
         std::string value;
         engine::RefPtr<engine::LayerColor> frame;
+        // The board named it: no check before the send can say it is mended,
+        // so it stays until the card itself changes.
+        bool fromBoard = false;
     };
 
     void scrollIntoView(CardSprite* card);

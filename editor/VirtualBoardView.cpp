@@ -36,11 +36,13 @@ VirtualBoardPort* virtualPort() {
 }  // namespace
 
 VirtualBoardView::ToneOutputFactory VirtualBoardView::makeToneOutput;
+bool VirtualBoardView::answersTransfers = true;
 
 VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
     tone_ = makeToneOutput ? makeToneOutput() : std::make_unique<SdlToneOutput>();
     if (VirtualBoardPort* port = virtualPort()) {
         port->wire()->clear();  // what a transfer of an editor left before wrote is not for this board
+        port->wire()->setAnswering(answersTransfers);
     }
     panel_ = BoardPanel::create();
     if (panel_) {
@@ -72,6 +74,9 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
 
 VirtualBoardView::~VirtualBoardView() {
     scene_.unschedule(kUpdateKey);
+    if (VirtualBoardPort* port = virtualPort()) {
+        port->wire()->setAnswering(false);  // nobody runs the board on screen any more
+    }
     if (tone_) {
         tone_->silence();
     }

@@ -24,6 +24,10 @@ class VirtualBoardView {
     using ToneOutputFactory = std::function<std::unique_ptr<ToneOutput>()>;
     // Where the beeps of editors made from now on go; empty takes SDL's audio.
     static ToneOutputFactory makeToneOutput;
+    // Whether the board on screen answers the transfers of editors made from
+    // now on. It can only when the transfer runs beside the frames; tests
+    // that run a transfer on the frames' own thread turn it off.
+    static bool answersTransfers;
 
     explicit VirtualBoardView(FieldScene& scene);
     ~VirtualBoardView();

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "link/FennickAppsError.h"
 #include "link/Pauser.h"
 #include "link/ProgramRows.h"
+#include "link/SendListener.h"
 #include "link/SerialBackend.h"
 
 // One send or stop to the board on one port: the exact bytes of the current
@@ -20,8 +22,14 @@ class BoardTransfer {
     // Gets every echoed byte, before the byte is written.
     using EchoHandler = std::function<void(const std::string&)>;
 
+    using SendListener = ::SendListener;
+
     BoardTransfer(SerialBackend& port, std::string portName, Pauser pause, EchoHandler echo,
                   const std::atomic<bool>& stopRequested);
+
+    void setListener(SendListener listener) { listener_ = std::move(listener); }
+    // Whether the last send was paced by the board's answers.
+    bool answered() const { return answered_; }
 
     // Opens the port, then writes the interrupt, reset and header commands,
     // the rows one at a time (a row is generated only after the one before
@@ -41,6 +49,10 @@ class BoardTransfer {
 
   private:
     bool open(FennickAppsError& error);
+    // Typing into a board that answers: the probe, the pace of its keys, the
+    // answers awaited instead of fixed pauses, and the listing compared.
+    void writeHeardSend(const ProgramRowsView& rows, int& braceDepth, const ErrorHandler& onError,
+                        const DoneHandler& onDone);
     void writeSend(const ProgramRowsView& rows, int& braceDepth, const ErrorHandler& onError,
                    const DoneHandler& onDone);
     void writeStop(const ErrorHandler& onError, const DoneHandler& onDone);
@@ -50,4 +62,6 @@ class BoardTransfer {
     Pauser pause_;
     EchoHandler echo_;
     const std::atomic<bool>& stopRequested_;
+    SendListener listener_;
+    bool answered_ = false;
 };

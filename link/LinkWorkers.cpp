@@ -9,6 +9,7 @@
 #include "link/DeadlinePacer.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/LinkWorkerThreads.h"
+#include "link/ProgramCheck.h"
 #include "link/ProgramRowsSnapshot.h"
 #include "link/SerialCallType.h"
 #include "link/TransferErrors.h"
@@ -147,12 +148,56 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
     LinkWorkerThreads::getInstance().watchStop(stopRequested_);
     // Dropped once this transfer is superseded, or once this object is gone.
     MainThreadReporter report(options_.post, transferToken_);
-    BoardTransfer::ErrorHandler onError = [report, finish, this](FennickAppsError error) {
+    // The first problem the board named, set and read on the worker.
+    auto firstProblem = std::make_shared<std::string>();
+    BoardTransfer::ErrorHandler onError = [report, finish, isSend, this](FennickAppsError error) {
         // Copied into the report: the worker may end before the main thread runs it.
+        if (isSend && error.showMessage) {
+            report([message = error.message, this] {
+                if (screen_.showSendOutcome) {
+                    screen_.showSendOutcome(message, false);
+                }
+            });
+        }
         report([error, this] { handleTransferError(error); });
         report(finish);
     };
-    BoardTransfer::DoneHandler onDone = [report, finish] { report(finish); };
+    BoardTransfer::DoneHandler onDone = [report, finish, isSend, firstProblem, this] {
+        if (isSend) {
+            report([problem = *firstProblem, this] {
+                if (screen_.showSendOutcome) {
+                    screen_.showSendOutcome(problem.empty() ? TransferErrors::done() : problem,
+                                            problem.empty());
+                }
+            });
+        }
+        report(finish);
+    };
+    BoardTransfer::SendListener listener;
+    listener.progress = [report, this](std::size_t typed, std::size_t total) {
+        report([typed, total, this] {
+            if (screen_.showSendProgress) {
+                screen_.showSendProgress(typed, total);
+            }
+        });
+    };
+    listener.boardProblems = [report, firstProblem, this](const std::vector<ProgramProblem>& problems) {
+        if (!problems.empty()) {
+            *firstProblem = ProgramCheck::message(problems.front());
+        }
+        report([problems, this] {
+            if (screen_.showBoardProblems) {
+                screen_.showBoardProblems(problems);
+            }
+        });
+    };
+    listener.boardText = [report, this](const std::string& line) {
+        report([line, this] {
+            if (screen_.appendPanelText) {
+                screen_.appendPanelText("\n" + line + "\n");
+            }
+        });
+    };
     BoardTransfer::EchoHandler echo = [report, this](const std::string& byte) {
         report([byte, this] {
             if (screen_.appendPanelText) {
@@ -168,10 +213,11 @@ void LinkWorkers::startTransfer(bool isSend, const ProgramRowsView* rows) {
     }
     startWorker(
         [backend, name = *portName, pause = options_.makePauser(), echo, stop = stopRequested_, snapshot,
-         onError, onDone] {
+         onError, onDone, listener] {
             // Waits for a superseded transfer to write its last byte.
             std::lock_guard turn(LinkWorkerThreads::getInstance().portTurn());
             BoardTransfer transfer(*backend, name, pause, echo, *stop);
+            transfer.setListener(listener);
             if (snapshot) {
                 int braceDepth = 0;
                 transfer.runSend(*snapshot, braceDepth, onError, onDone);

@@ -19,6 +19,7 @@ struct ProgramProblem {
         emptyWait,        // a wait with no number: it would not wait at all
         valueOutOfRange,  // a number the board cannot run (too big, or not whole)
         programTooLarge,  // the program does not fit the board's memory
+        boardRefused,     // the board printed an error about the line this row made
     };
 
     Kind kind = Kind::endWithoutStart;

@@ -1,6 +1,7 @@
 #include "link/RecordingSerialBackend.h"
 
 #include <algorithm>
+#include <utility>
 
 RecordingSerialBackend::RecordingSerialBackend(std::vector<SerialPortInfo> ports)
     : ports_(std::move(ports)) {}
@@ -51,7 +52,30 @@ bool RecordingSerialBackend::writeByte(std::uint8_t byte) {
         return false;
     }
     wire_.push_back({byte, {}});
+    if (answer_) {
+        unread_ += answer_(byte);
+    }
     return true;
+}
+
+void RecordingSerialBackend::setAnswerer(Answerer answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+}
+
+void RecordingSerialBackend::answer(const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    unread_ += bytes;
+}
+
+bool RecordingSerialBackend::canRead() {
+    std::lock_guard lock(mutex_);
+    return open_ && answer_ != nullptr;
+}
+
+std::string RecordingSerialBackend::readAvailable() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(unread_, std::string());
 }
 
 Pauser RecordingSerialBackend::pauser() {

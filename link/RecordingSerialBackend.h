@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "link/Pauser.h"
@@ -23,10 +25,19 @@ class RecordingSerialBackend : public SerialBackend {
     void setOpenStatus(SerialOpenStatus status);
     // The write attempt with this 1-based number and every later one fail.
     void failFromWrite(std::size_t attempt);
+    // Makes the port one that can be read: answer gets every byte taken and
+    // returns what the far end sends back for it (often nothing). Without
+    // one, the port cannot be read, as a backend without reading.
+    using Answerer = std::function<std::string(std::uint8_t byte)>;
+    void setAnswerer(Answerer answer);
+    // Bytes the far end sends now, not in answer to one byte (a board's clock moved).
+    void answer(const std::string& bytes);
 
     std::optional<std::vector<SerialPortInfo>> listPorts() override;
     SerialOpenStatus openPort(const std::string& portName) override;
     bool writeByte(std::uint8_t byte) override;
+    bool canRead() override;
+    std::string readAvailable() override;
 
     // A pauser that records into this backend instead of sleeping.
     Pauser pauser();
@@ -51,4 +62,6 @@ class RecordingSerialBackend : public SerialBackend {
     std::vector<WireByte> wire_;
     std::vector<std::int32_t> pausesBeforeFirstByte_;
     std::vector<std::string> openedPorts_;
+    Answerer answer_;
+    std::string unread_;
 };

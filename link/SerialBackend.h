@@ -23,4 +23,10 @@ class SerialBackend {
     // Writes one byte to the open port and returns only when the port has
     // taken it or refused it; true only when it was taken.
     virtual bool writeByte(std::uint8_t byte) = 0;
+    // Whether what the board sends back can be read from the open port. A
+    // backend that cannot hear keeps the transfers on their fixed pauses.
+    virtual bool canRead() { return false; }
+    // What arrived from the board since the last call; empty when nothing
+    // did. Never waits.
+    virtual std::string readAvailable() { return {}; }
 };

@@ -58,3 +58,11 @@ SerialOpenStatus SystemSerialBackend::openPort(const std::string& portName) {
 bool SystemSerialBackend::writeByte(std::uint8_t byte) {
     return port_.writeByte(byte);
 }
+
+bool SystemSerialBackend::canRead() {
+    return port_.isOpen();
+}
+
+std::string SystemSerialBackend::readAvailable() {
+    return port_.readAvailable();
+}

@@ -16,6 +16,8 @@ class SystemSerialBackend : public SerialBackend {
     std::optional<std::vector<SerialPortInfo>> listPorts() override;
     SerialOpenStatus openPort(const std::string& portName) override;
     bool writeByte(std::uint8_t byte) override;
+    bool canRead() override;
+    std::string readAvailable() override;
 
   private:
     TermiosPort port_;

@@ -126,6 +126,27 @@ bool TermiosPort::writeByte(std::uint8_t byte) {
     }
 }
 
+std::string TermiosPort::readAvailable() {
+    std::lock_guard lock(mutex_);
+    std::string received;
+    if (fd_ < 0) {
+        return received;
+    }
+    char buffer[256];
+    // Bounded, so a device that floods the line cannot keep the lock.
+    for (int round = 0; round < 64; ++round) {
+        ssize_t count = ::read(fd_, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received;
+}
+
 void TermiosPort::close() {
     std::lock_guard lock(mutex_);
     closeLocked();

@@ -28,6 +28,9 @@ class TermiosPort {
     SerialOpenStatus open(const std::string& path);
     // False when the byte was refused or not taken within writeTimeout.
     bool writeByte(std::uint8_t byte);
+    // What the device has received so far; empty when nothing (or when the
+    // device is gone: the next write says so). Never waits.
+    std::string readAvailable();
     void close();
     bool isOpen() const;
 

@@ -34,6 +34,28 @@ std::string TransferErrors::permissionHint() {
         "On Linux, run \"sudo usermod -aG dialout $USER\" in a terminal, then log out and in again.");
 }
 
+std::string TransferErrors::noAnswer() {
+    return pick("ボードから へんじが ありません。ケーブルと ボードの スイッチを みてください。",
+                "The board does not answer. Check the cable and the board's power switch.");
+}
+
+std::string TransferErrors::notVerified() {
+    return pick("プログラムが ボードに うまく はいりませんでした。もういちど ためしてね。",
+                "The program did not reach the board intact. Please try again.");
+}
+
+std::string TransferErrors::done() {
+    return pick("できた！", "Done!");
+}
+
+FennickAppsError TransferErrors::noAnswerFailure() {
+    return {title(), noAnswer(), true, true, false};
+}
+
+FennickAppsError TransferErrors::notVerifiedFailure() {
+    return {title(), notVerified(), true, false, false};
+}
+
 FennickAppsError TransferErrors::openFailure(SerialOpenStatus status) {
     std::string message = connectAgain();
     // Reconnecting the board does not help here; the user needs to know what does.

@@ -14,6 +14,10 @@ class TransferErrors {
     static std::string boardNotFound();
     // How to get permission for serial ports on Linux.
     static std::string permissionHint();
+    static std::string noAnswer();
+    static std::string notVerified();
+    // The panel's last word on a send that went through.
+    static std::string done();
 
     // The port could not be opened: nothing was written; the ports are searched again.
     static FennickAppsError openFailure(SerialOpenStatus status);
@@ -22,4 +26,10 @@ class TransferErrors {
     // A byte was refused: the board may hold a partly typed program, and the
     // port may be gone, so the ports are searched again.
     static FennickAppsError writeFailure();
+    // The chosen port took the interrupt and the reset but nothing came
+    // back: no board, or one switched off. Nothing more is typed into it.
+    static FennickAppsError noAnswerFailure();
+    // The board's listing still differed after the differing lines were
+    // typed again: the program is neither stored nor started.
+    static FennickAppsError notVerifiedFailure();
 };

@@ -69,6 +69,7 @@ void TransferPanels::showTransferPanel(std::function<void()> onStopMark) {
     stopMark = engine::Sprite::create(LocalizedResources::getInstance()->translate("res/r_stop.png"));
     stopMark->setPosition(visible.width - stopMark->getContentSize().width * 0.5f - 10, visible.height * 0.5f - 120);
     transferPanel->addChild(stopMark);
+    stopArea_ = stopMark->getBoundingBox();
     PressListener::attach(stopMark, [this, onStopMark] {
         // On the next action step, as a tap anywhere else would be handled.
         host_->runAction(engine::CallFunc::create([this, onStopMark] {
@@ -96,6 +97,50 @@ void TransferPanels::showTransferPanel(std::function<void()> onStopMark) {
     panelSpinner = turningSpinner();
     panelSpinner->setPosition(editorWidth * 0.5f, editorHeight * 0.5f);
     transferPanel->addChild(panelSpinner);
+    progressTrack = nullptr;
+    progressFill = nullptr;
+    progressLabel = nullptr;
+    outcomeLabel = nullptr;
+}
+
+void TransferPanels::showProgress(std::size_t typed, std::size_t total) {
+    if (!transferPanel || total == 0) {
+        return;
+    }
+    const float left = editorWidth * 0.5f - progressWidth * 0.5f;
+    // Below the line where the field shows its messages.
+    const float bottom = editorHeight - 130;
+    if (!progressTrack) {
+        progressTrack =
+            engine::LayerColor::create(engine::Color4B(255, 255, 255, 70), progressWidth, progressHeight);
+        progressTrack->setPosition(left, bottom);
+        transferPanel->addChild(progressTrack);
+        progressFill = engine::LayerColor::create(engine::Color4B(90, 200, 110, 255), 0, progressHeight);
+        progressFill->setPosition(left, bottom);
+        transferPanel->addChild(progressFill);
+        progressLabel = engine::Label::createWithSystemFont("", "Helvetica", 20);
+        progressLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+        progressLabel->setPosition(left + progressWidth + 14, bottom + progressHeight * 0.5f);
+        transferPanel->addChild(progressLabel);
+    }
+    typed = std::min(typed, total);
+    progressFill->setContentSize(
+        engine::Size(progressWidth * static_cast<float>(typed) / static_cast<float>(total), progressHeight));
+    progressLabel->setString(std::to_string(typed) + " / " + std::to_string(total));
+}
+
+void TransferPanels::showOutcome(const std::string& text, bool good) {
+    if (!transferPanel) {
+        return;
+    }
+    if (!outcomeLabel) {
+        outcomeLabel = engine::Label::createWithSystemFont("", "Helvetica", good ? 56 : 30);
+        outcomeLabel->setPosition(editorWidth * 0.5f, editorHeight * 0.5f + 140);
+        transferPanel->addChild(outcomeLabel);
+    }
+    outcomeLabel->setString(text);
+    outcomeLabel->setTextColor(good ? engine::Color4B(120, 230, 130, 255)
+                                    : engine::Color4B(255, 150, 120, 255));
 }
 
 void TransferPanels::appendPanelText(const std::string& text) {
@@ -149,11 +194,31 @@ void TransferPanels::finishTransferPanel() {
     }
     host_->getEventDispatcher()->removeEventListenersForTarget(transferPanel);
     swallowEverything(transferPanel, [this] { closeTransferPanel(); });
+    // A tap where the stop mark was still stops the board: the program the
+    // send started may be running.
+    auto* stopPlace = engine::EventListenerTouchOneByOne::create();
+    stopPlace->setSwallowTouches(true);
+    stopPlace->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+        return stopBoard_ && stopArea_.containsPoint(touch->getLocation());
+    };
+    stopPlace->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        if (stopArea_.containsPoint(touch->getLocation())) {
+            auto stop = stopBoard_;
+            closeTransferPanel();
+            stop();
+        }
+    };
+    host_->getEventDispatcher()->addEventListenerWithFixedPriority(stopPlace, -1);
+    stopPlaceListener_ = stopPlace;
     removeStopMarkAndSpinner();
 }
 
 void TransferPanels::closeTransferPanel() {
     removeStopMarkAndSpinner();
+    if (stopPlaceListener_) {
+        host_->getEventDispatcher()->removeEventListener(stopPlaceListener_);
+        stopPlaceListener_ = nullptr;
+    }
     if (transferPanel) {
         host_->getEventDispatcher()->removeEventListenersForTarget(transferPanel);
         transferPanel->removeFromParent();

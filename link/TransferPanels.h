@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/EventListener.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Node.h"
@@ -32,6 +33,14 @@ public:
     void showWaitOverlay();
     void removeWaitOverlay();
 
+    // Rows typed of the rows to type: a bar that fills and "3 / 12" beside it.
+    void showProgress(std::size_t typed, std::size_t total);
+    // The send's last word, large over the panel: done, or what went wrong.
+    void showOutcome(const std::string& text, bool good);
+    // What a tap on the stop mark's place does once the panel is finished:
+    // the panel goes and the board is stopped.
+    void setStopBoard(std::function<void()> stopBoard) { stopBoard_ = std::move(stopBoard); }
+
     // The whole text typed during the send (the label shows its newest lines).
     const std::string& collectedText() const { return collected_; }
 
@@ -40,8 +49,15 @@ public:
     engine::Sprite* panelSpinner = nullptr;
     engine::Sprite* stopMark = nullptr;
     engine::LayerColor* waitOverlay = nullptr;
+    engine::LayerColor* progressTrack = nullptr;
+    engine::LayerColor* progressFill = nullptr;
+    engine::Label* progressLabel = nullptr;
+    engine::Label* outcomeLabel = nullptr;
 
-private:
+    static constexpr float progressWidth = 400;
+    static constexpr float progressHeight = 18;
+
+  private:
     void removeStopMarkAndSpinner();
     // Shows the newest lines of the collected text that fit on the screen.
     void showNewestLines();
@@ -50,4 +66,8 @@ private:
     std::string collected_;
     std::size_t firstShownLine_ = 0;
     engine::LayerColor* textPlate_ = nullptr;
+    std::function<void()> stopBoard_;
+    // The stop mark's place on the screen, kept after the mark is gone.
+    engine::Rect stopArea_;
+    engine::EventListener* stopPlaceListener_ = nullptr;
 };

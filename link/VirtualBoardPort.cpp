@@ -55,6 +55,7 @@ SerialOpenStatus VirtualBoardPort::openPort(const std::string& name) {
         return machine_->openPort(name);
     }
     virtualOpen_ = true;
+    wire_->takeReplies();  // answers to an earlier transfer are not for this one
     wire_->push({VirtualWire::Kind::opened, 0, clock_(), target_()});
     return SerialOpenStatus::opened;
 }
@@ -65,4 +66,12 @@ bool VirtualBoardPort::writeByte(std::uint8_t byte) {
     }
     wire_->push({VirtualWire::Kind::byte, byte, clock_(), 0});
     return true;
+}
+
+bool VirtualBoardPort::canRead() {
+    return virtualOpen_ ? wire_->answering() : machine_->canRead();
+}
+
+std::string VirtualBoardPort::readAvailable() {
+    return virtualOpen_ ? wire_->takeReplies() : machine_->readAvailable();
 }

@@ -40,6 +40,8 @@ class VirtualBoardPort : public SerialBackend {
     std::optional<std::vector<SerialPortInfo>> listPorts() override;
     SerialOpenStatus openPort(const std::string& name) override;
     bool writeByte(std::uint8_t byte) override;
+    bool canRead() override;
+    std::string readAvailable() override;
 
     const std::shared_ptr<VirtualWire>& wire() const { return wire_; }
     SerialBackend& machine() { return *machine_; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // The line between the send worker and the board drawn on screen: the worker
@@ -30,8 +31,18 @@ class VirtualWire {
     void clear();
     std::size_t dropped() const;
 
+    // The way back: what the board on screen prints, for the transfer to read.
+    // Only a board that is run while the transfer waits can answer; whoever
+    // runs it says so (answering), otherwise the transfer keeps its fixed pauses.
+    void setAnswering(bool answering);
+    bool answering() const;
+    void pushReply(const std::string& bytes);
+    std::string takeReplies();
+
   private:
     mutable std::mutex mutex_;
     std::deque<Item> items_;
     std::size_t dropped_ = 0;
+    bool answering_ = false;
+    std::string replies_;
 };

@@ -46,6 +46,10 @@ void VirtualBoard::update(VirtualWire* wire, bool chosen, double seconds) {
     if (board_) {
         board_->advanceTo(frameBase_ + step);
         collectEvents();
+        if (wire) {
+            // What the board prints goes back on the line, for a transfer that listens.
+            wire->pushReply(board_->takeOutput());
+        }
     }
 }
 

@@ -306,13 +306,15 @@ TEST_F(ProgramOnVirtualBoard, TwoCardsPlayedFromTheEditorRunOnTheBoard) {
         times.push_back(std::stod(board[i]));
         events.push_back(board[i].substr(board[i].find(' ') + 1));
     }
-    ASSERT_EQ(events.size(), 6u) << readFile(boardLog_);
-    // The reset's OUT0 and the header's NEW answer "OK", SAVE 0 its size.
-    EXPECT_EQ(events[2].rfind("prints Saved ", 0), 0u) << events[2];
-    events[2] = "saved";
-    EXPECT_EQ(events, (Lines{"prints OK", "prints OK", "saved", "prints OK", "LED on", "prints OK"}));
+    ASSERT_EQ(events.size(), 9u) << readFile(boardLog_);
+    // The reset and the header's NEW answer "OK"; the send asks for the
+    // listing before it stores; SAVE 0 answers its size.
+    EXPECT_EQ(events[5].rfind("prints Saved ", 0), 0u) << events[5];
+    events[5] = "saved";
+    EXPECT_EQ(events, (Lines{"prints OK", "prints OK", "prints 10 LED 1", "prints 20 WAIT 60", "prints OK",
+                             "saved", "prints OK", "LED on", "prints OK"}));
     // WAIT 60 holds the program one second of board time after the LED.
-    EXPECT_NEAR(times[5] - times[4], 1.0, 0.1);
+    EXPECT_NEAR(times[8] - times[7], 1.0, 0.1);
 }
 
 // The same child's hand on a machine with no board and no extra port: play

@@ -10,6 +10,7 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/FieldScene.h"
+#include "editor/VirtualBoardView.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/FileUtils.h"
 #include "engine/RefPtr.h"
@@ -42,10 +43,13 @@ protected:
         FieldScene::linkOptions = {};
         FieldScene::linkOptions.startThread = [](std::function<void()> body) { body(); };
         FieldScene::linkOptions.makePauser = [this] { return backend->pauser(); };
+        // The board on screen runs on the frames, which do not run during such a transfer.
+        VirtualBoardView::answersTransfers = false;
     }
     void TearDown() override {
         editor = nullptr;
         FieldScene::linkOptions = {};
+        VirtualBoardView::answersTransfers = true;
         FennickCardSerialManager::getInstance()->setBackend(std::make_shared<SystemSerialBackend>());
         engine::FileUtils::getInstance()->setWritablePath(previousWritable);
         engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);

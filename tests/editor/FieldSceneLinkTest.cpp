@@ -28,7 +28,7 @@ class FieldSceneLinkTest : public EditorFixture {
     }
 };
 
-TEST_F(FieldSceneLinkTest, StopMarkEndsTheSendAfterOneMoreByte) {
+TEST_F(FieldSceneLinkTest, StopMarkEndsTheSendAfterOneMoreByteAndStopsTheBoard) {
     listPorts({{"/dev/ttyUSB0", "IchigoJam"}});
     // The send runs on a real thread; its pauser holds it after the fifth
     // byte until the test has pressed the stop mark.
@@ -73,7 +73,11 @@ TEST_F(FieldSceneLinkTest, StopMarkEndsTheSendAfterOneMoreByte) {
     }
     changed.notify_all();
     for (std::thread& worker : workers) worker.join();
-    EXPECT_EQ(backend->bytes().size(), 6u);  // the held byte's successor, then nothing
+    // The held byte's successor ends the send; then the stop's interrupt and reset.
+    const CardCode interrupt = DeviceManager::getInstance()->getInterruptCode();
+    const std::string stopBytes = interrupt.text + DeviceManager::getInstance()->getResetCode().text;
+    ASSERT_EQ(backend->bytes().size(), 6u + stopBytes.size());
+    EXPECT_EQ(backend->bytes().substr(6), stopBytes);
     harness.stepFrames(2);
     ASSERT_NE(panels.transferPanel, nullptr);  // the text stays until a tap
     harness.tap(0, 500, 500);

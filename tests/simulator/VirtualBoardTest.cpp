@@ -230,3 +230,35 @@ TEST_F(VirtualBoardTest, LatteRunsTheOutputsItsProgramSets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board on screen answers on its wire, and a send that listens reads it
+// there, once whoever runs the board says it is run beside the transfer.
+TEST_F(VirtualBoardTest, WhatTheBoardPrintsIsReadBackWhenItAnswers) {
+    ASSERT_EQ(port->openPort(VirtualBoardPort::portName), SerialOpenStatus::opened);
+    EXPECT_FALSE(port->canRead()) << "nobody runs the board beside the transfer";
+    port->wire()->setAnswering(true);
+    EXPECT_TRUE(port->canRead());
+    for (char c : std::string("\nLED 1\nBEEP 0\n")) {
+        port->writeByte(static_cast<std::uint8_t>(c));
+        clock += 20'000;
+    }
+    run(0.5);
+    EXPECT_EQ(port->readAvailable(), "OK\r\nOK\r\n");
+    EXPECT_EQ(port->readAvailable(), "") << "read once";
+
+    // A new transfer does not read what was said to the one before.
+    for (char c : std::string("LED 0\n")) {
+        port->writeByte(static_cast<std::uint8_t>(c));
+        clock += 20'000;
+    }
+    run(0.3);
+    ASSERT_EQ(port->openPort(VirtualBoardPort::portName), SerialOpenStatus::opened);
+    EXPECT_EQ(port->readAvailable(), "");
+    // A real port reads from the machine's backend, which cannot here.
+    ASSERT_EQ(port->openPort("/dev/ttyUSB0"), SerialOpenStatus::opened);
+    EXPECT_FALSE(port->canRead());
+}
+
+}  // namespace

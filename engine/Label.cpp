@@ -86,6 +86,7 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::updateTexture() {
+    Director::requestRedraw();
     texture_ = nullptr;
     const float ppp = Director::getInstance()->getRenderer().getPixelsPerPoint();
     Size size = dimensions_;

@@ -116,6 +116,10 @@ void Director::mainLoop(float dt) {
         drawScene();
     }
     AutoreleasePool::getInstance().drain();
+    if (trimTextures_) {
+        trimTextures_ = false;
+        textureCache_.trimUnused();
+    }
 }
 
 bool Director::update(float dt) {
@@ -127,6 +131,7 @@ bool Director::update(float dt) {
     ran = scheduler_.update(dt) > 0 || ran;
     if (nextScene_) {
         switchToNextScene();
+        trimTextures_ = true;
         ran = true;
     }
     return ran;

@@ -133,6 +133,8 @@ private:
     double totalTime_ = 0;
     uint64_t totalFrames_ = 0;
     uint64_t presentedFrames_ = 0;
+    // A scene went: its pictures are trimmed once its nodes are released.
+    bool trimTextures_ = false;
     static inline bool redrawRequested_ = true;
 };
 

@@ -94,6 +94,7 @@ bool SaveDataManager::init() {
 }
 
 void SaveDataManager::reload() {
+    writer_.finish();
     datas.clear();
     unwritten_.clear();
     unreadable_.clear();
@@ -412,6 +413,18 @@ bool SaveDataManager::numberIsFree(int32_t number) const {
            ::lstat((writableFolder() + imagePath(number)).c_str(), &info) != 0;
 }
 
+void SaveDataManager::setWriteListener(const void* owner, std::function<void()> listener) {
+    listenerOwner_ = owner;
+    writeListener_ = std::move(listener);
+}
+
+void SaveDataManager::clearWriteListener(const void* owner) {
+    if (listenerOwner_ == owner) {
+        listenerOwner_ = nullptr;
+        writeListener_ = nullptr;
+    }
+}
+
 bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
     if (!data) {
         return false;
@@ -449,6 +462,23 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
     ValueVector withTitle = program;
     withTitle.push_back(Value(ValueMap{{titleKey, Value(data->title)}}));
     auto* files = FileUtils::getInstance();
+    if (writer_.isInBackground() && listed && !unwritten_.contains(data) && !listPending_) {
+        // A listed program's file alone: written behind, its outcome told later.
+        const std::string full = writableFolder() + data->path;
+        writer_.write(full, engine::PropertyList::toXml(Value(withTitle)), [this, full](int error) {
+            if (error != 0) {
+                failWith(Failure::Kind::write, error, full);
+            } else if (failure_ && failure_->kind == Failure::Kind::write) {
+                failure_.reset();
+            }
+            if (writeListener_) {
+                writeListener_();
+            }
+        });
+        return listed;
+    }
+    // Anything else keeps its place after the writes handed over before it.
+    writer_.finish();
     files->createDirectory(writableFolder() + folderName);
     // The program file first: a list never names a file that is not there,
     // and a file the list misses is listed again at start-up.
@@ -473,6 +503,7 @@ bool SaveDataManager::saveList() {
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
+    writer_.finish();
     ValueVector entries;
     for (SaveData* record : datas) {
         if (unwritten_.contains(record)) {
@@ -502,6 +533,7 @@ bool SaveDataManager::removeData(SaveData* data) {
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
+    writer_.finish();
     engine::RefPtr<SaveData> keep(data);  // the list may hold the last reference
     const long position = static_cast<long>(datas.getIndex(data));
     datas.eraseObject(data);
@@ -529,6 +561,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     if (!data || data->path.empty() || !isInsideSaveFolder(data->path)) {
         return {};
     }
+    writer_.finish();  // a save of this program may still be on its way
     const std::string full = writableFolder() + data->path;
     int error = 0;
     auto text = FileUtils::getInstance()->readFile(full, error);
@@ -565,6 +598,7 @@ void SaveDataManager::saveImage(SaveData* data, engine::RenderTexture* texture,
     // Only for a program whose file is on disk, in a folder this copy owns.
     if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && datas.contains(data) &&
         !unwritten_.contains(data) && !unreadable_.contains(data)) {
+        writer_.finish();
         auto* files = FileUtils::getInstance();
         files->createDirectory(writableFolder() + folderName);
         auto png = texture->encodePng(true);

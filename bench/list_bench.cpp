@@ -148,11 +148,12 @@ void useManyPrograms() {
             if (i > 1) {
                 std::filesystem::create_hard_link(saves / "img1.png", saves / ("img" + number + ".png"));
             }
-            entries.push_back(engine::Value(engine::ValueMap{{"identifer", engine::Value(i)},
-                                                             {"title", engine::Value("2030/1/1 0:0:" + number)},
-                                                             {"path", engine::Value("savedatas/" + number + ".plist")},
-                                                             {"imagepath", engine::Value("savedatas/img" + number + ".png")},
-                                                             {"modify", engine::Value("2030/1/1 0:0:0")}}));
+            entries.push_back(engine::Value(
+                engine::ValueMap{{"identifer", engine::Value(i)},
+                                 {"title", engine::Value("2030/1/1 0:0:" + number)},
+                                 {"path", engine::Value("savedatas/" + number + ".plist")},
+                                 {"imagepath", engine::Value("savedatas/img" + number + ".png")},
+                                 {"modify", engine::Value("2030/1/1 0:0:0")}}));
         }
         engine::FileUtils::getInstance()->writeValueMapToFile(
             engine::ValueMap{{"lastid", engine::Value(kManyPrograms)}, {"datas", engine::Value(entries)}},

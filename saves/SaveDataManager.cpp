@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <set>
+#include <unordered_set>
 
 #include "cards/LocalizedResources.h"
 #include "engine/FileUtils.h"
@@ -73,7 +73,6 @@ std::vector<std::string> filesIn(const std::string& folder) {
         }
         ::closedir(directory);
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -207,11 +206,11 @@ bool SaveDataManager::thumbnailFits(const std::string& fullPath) {
     return width >= 1 && height >= 1 && width <= thumbnailSide && height <= thumbnailSide;
 }
 
-void SaveDataManager::removeLeftoverTemporaries() const {
+void SaveDataManager::removeLeftoverTemporaries(const std::vector<std::string>& names) const {
     // Only this copy writes here (it holds the lock), so any temporary file is
     // what a killed write left.
     const std::string folder = writableFolder() + folderName + "/";
-    for (const auto& name : filesIn(folder)) {
+    for (const auto& name : names) {
         if (FileUtils::isTemporaryName(name)) {
             struct stat info {};
             if (::lstat((folder + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
@@ -260,10 +259,12 @@ void SaveDataManager::loadList() {
     const std::string listPath = writableFolder() + listFileName;
     files->createDirectory(writableFolder() + folderName);
     lockedOut_ = !acquireLock(writableFolder() + folderName);
+    // Read once: with thousands of programs every pass over the folder counts.
+    const std::vector<std::string> names = filesIn(writableFolder() + folderName);
     if (lockedOut_) {
         failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     } else {
-        removeLeftoverTemporaries();
+        removeLeftoverTemporaries(names);
     }
 
     std::optional<ValueMap> list;
@@ -277,7 +278,7 @@ void SaveDataManager::loadList() {
     if (!list) {
         // No list, or one that cannot be read: start from the program files
         // that are there, so no program disappears from the list.
-        recoverFromProgramFiles();
+        recoverFromProgramFiles(names);
         if (!lockedOut_) {
             saveList();
         }
@@ -286,7 +287,7 @@ void SaveDataManager::loadList() {
 
     int64_t storedLastId = (*list)["lastid"].asInt64();
     lastid = static_cast<int32_t>(std::clamp<int64_t>(storedLastId, 0, maxIdentifier));
-    std::set<std::string> seenPaths;
+    std::unordered_set<std::string> seenPaths;
     for (const Value& element : (*list)["datas"].asValueVector()) {
         if (element.getType() != Value::Type::map) {
             std::cerr << "fennickapps: skipped a list entry that is not a dictionary\n";
@@ -303,24 +304,24 @@ void SaveDataManager::loadList() {
         datas.pushBack(record);
         lastid = std::max(lastid, record->identifier);
     }
-    listUnlistedProgramFiles();
+    listUnlistedProgramFiles(names);
     // A number whose file is on disk is taken, listed or not.
-    lastid = std::max(lastid, highestNumberOnDisk());
+    lastid = std::max(lastid, highestNumberOnDisk(names));
     if (listPending_ && !lockedOut_) {
         saveList();
     }
 }
 
-void SaveDataManager::listUnlistedProgramFiles() {
+void SaveDataManager::listUnlistedProgramFiles(const std::vector<std::string>& names) {
     // A program file the list does not name is a program whose list write
     // failed or was cut short (or was undone by another copy's list): it is
     // listed again at the end, in number order.
-    std::set<std::string> listed;
+    std::unordered_set<std::string> listed;
     for (SaveData* record : datas) {
         listed.insert(record->path);
     }
     std::vector<int32_t> numbers;
-    for (const auto& name : filesIn(writableFolder() + folderName)) {
+    for (const auto& name : names) {
         auto number = numberOfProgramFile(name);
         // Plain files only: a folder or a link at a program's name is no program.
         struct stat info {};
@@ -390,15 +391,15 @@ SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
     return record;
 }
 
-void SaveDataManager::recoverFromProgramFiles() {
+void SaveDataManager::recoverFromProgramFiles(const std::vector<std::string>& names) {
     datas.clear();
     lastid = 0;
-    listUnlistedProgramFiles();
+    listUnlistedProgramFiles(names);
 }
 
-int32_t SaveDataManager::highestNumberOnDisk() const {
+int32_t SaveDataManager::highestNumberOnDisk(const std::vector<std::string>& names) {
     int32_t highest = 0;
-    for (const auto& name : filesIn(writableFolder() + folderName)) {
+    for (const auto& name : names) {
         if (auto number = numberOfProgramFile(name)) {
             highest = std::max(highest, *number);
         }

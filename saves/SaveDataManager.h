@@ -111,14 +111,15 @@ class SaveDataManager : public engine::Ref {
   private:
     std::string writableFolder() const;
     void loadList();
-    void recoverFromProgramFiles();
-    void listUnlistedProgramFiles();
-    void removeLeftoverTemporaries() const;
+    // names: the save folder's entries, read once at start-up.
+    void recoverFromProgramFiles(const std::vector<std::string>& names);
+    void listUnlistedProgramFiles(const std::vector<std::string>& names);
+    void removeLeftoverTemporaries(const std::vector<std::string>& names) const;
     bool acquireLock(const std::string& folder);
     SaveData* recordFromEntry(const engine::ValueMap& entry);
     SaveData* recordFromProgramFile(int32_t number);
     bool failWith(Failure::Kind kind, int error, const std::string& path);
-    int32_t highestNumberOnDisk() const;
+    static int32_t highestNumberOnDisk(const std::vector<std::string>& names);
     bool numberIsFree(int32_t number) const;
     void keepAside(const std::string& relativePath) const;
 

@@ -36,6 +36,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         std::fprintf(stderr, "warning: picture not loaded: %s\n", key.c_str());
         return nullptr;
     }
+    texture->rememberSource(key);
     // Held while the cache trims, so the new picture is not the one dropped.
     RefPtr<Texture2D> keep(texture);
     textures_[key] = Entry{texture, ++uses_};

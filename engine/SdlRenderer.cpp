@@ -13,8 +13,10 @@ namespace {
 
 // Below this a transform coefficient counts as zero: the quad is axis-aligned.
 constexpr float kAxisEpsilon = 1e-4f;
-// A quad within half a pixel of the texture's size is drawn unscaled.
-constexpr float kPlainTolerance = 0.5f;
+// A quad within a pixel of the texture's size is drawn unscaled: at a
+// fractional density the picture's rounded size and the quad's may differ by
+// up to a pixel, which a stretch would not show but would cost every frame.
+constexpr float kPlainTolerance = 1.0f;
 
 SDL_Color toSdl(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};

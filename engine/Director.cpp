@@ -114,6 +114,8 @@ void Director::mainLoop(float dt) {
     }
     if (drawingEnabled_ && redrawRequested_) {
         drawScene();
+    } else if (!drawingEnabled_) {
+        redrawRequested_ = false;  // nothing is presented; turning drawing on asks again
     }
     AutoreleasePool::getInstance().drain();
     if (trimTextures_) {

@@ -80,7 +80,10 @@ public:
     bool update(float dt);
     // Draws and presents the running scene, whether or not it changed.
     void drawScene();
-    void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
+    void setDrawingEnabled(bool enabled) {
+        drawingEnabled_ = enabled;
+        redrawRequested_ = redrawRequested_ || enabled;
+    }
 
     // Drawing only what changed. A frame is presented when something ran in
     // it (an action, a timer, a queued function, a scene switch), input

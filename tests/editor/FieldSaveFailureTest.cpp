@@ -10,6 +10,7 @@
 
 #include "EditorFixture.h"
 #include "editor/SaveProblemSign.h"
+#include "engine/Director.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ TEST_F(FieldSaveFailureTest, SavesWrittenBehindTheFramesStillShowTheSignAndRetry
     harness.stepFrames(1);
     EXPECT_TRUE(editor->saveSign().isShown());
     closeTeacherAlert();
+    // Once the drop has settled, waiting for the retry keeps no frames coming:
+    // the loop may sleep until it.
+    harness.step(1.0f);
+    EXPECT_GT(engine::Director::getInstance()->secondsUntilNextFrame(), 1.0);
 
     engine::FileUtils::getInstance()->failWritesWith = nullptr;
     harness.step(SaveProblemSign::retrySeconds + 0.5f);  // the retry is handed over too

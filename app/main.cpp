@@ -1,7 +1,13 @@
 // FennickApps: program the IchigoJam board with picture cards.
 #include "app/AppDelegate.h"
+#include "saves/SaveDataManager.h"
 
 int main() {
     AppDelegate app;
-    return engine::Application::getInstance()->run();
+    // Saves are written behind the frames; the last state of every program
+    // reaches the disk before the program ends.
+    SaveDataManager::getInstance()->writeInBackground();
+    const int code = engine::Application::getInstance()->run();
+    SaveDataManager::getInstance()->finishWrites();
+    return code;
 }

@@ -1,5 +1,9 @@
 // One editor frame (update, visit and draw with the software renderer) with
 // every row filled, 20 free cards and a drag in progress.
+//   EditorFrameWithFullField: at one pixel per point, as the window opens.
+//   EditorDragAfterResize/<wide>/<high>: the window opened at 1024 x 768 and
+//              was then resized to wide x high pixels (letterboxed).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,6 +11,9 @@
 
 #include "BenchEditor.h"
 #include "editor/VirtualBoardView.h"
+#include "engine/Director.h"
+#include "engine/Letterbox.h"
+#include "engine/SdlRenderer.h"
 #include "link/BoardTransfer.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/RecordingSerialBackend.h"
@@ -15,18 +22,12 @@
 
 namespace {
 
-void EditorFrameWithFullField(benchmark::State& state) {
-    engine::HeadlessHarness harness;
-    harness.setDrawEveryFrame(true);
-    BenchEditor bench(harness);
-    FieldScene* editor = bench.editor();
-    if (!editor) {
-        state.SkipWithError("the editor needs the pictures in build/resources");
-        return;
-    }
+void dragAcrossFrames(benchmark::State& state, engine::HeadlessHarness& harness, FieldScene* editor) {
     FieldModel& model = editor->model();
     for (int i = 0; i < 20; ++i) {
-        model.createCard(i % 22, 2, engine::Vec2(1000 + 20 * static_cast<float>(i), 5000 - 30 * static_cast<float>(i)), 255);
+        model.createCard(i % 22, 2,
+                         engine::Vec2(1000 + 20 * static_cast<float>(i), 5000 - 30 * static_cast<float>(i)),
+                         255);
     }
     // Start a drag of row 3's card: a hold, then small moves every frame.
     CardSprite* card = model.getRow(3).card();
@@ -94,8 +95,63 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
     manager->setBackend(std::make_shared<VirtualBoardPort>(std::make_shared<SystemSerialBackend>()));
 }
 
+void EditorFrameWithFullField(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    harness.setDrawEveryFrame(true);
+    BenchEditor bench(harness);
+    if (!bench.editor()) {
+        state.SkipWithError("the editor needs the pictures in build/resources");
+        return;
+    }
+    dragAcrossFrames(state, harness, bench.editor());
+}
+
+void EditorDragAfterResize(benchmark::State& state) {
+    const int wide = static_cast<int>(state.range(0));
+    const int high = static_cast<int>(state.range(1));
+    engine::HeadlessHarness harness;
+    // A window's renderer on an output of the new size, placed as the window
+    // opened (1024 x 768, one pixel per point).
+    SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = output ? SDL_CreateSoftwareRenderer(output) : nullptr;
+    if (!software) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    auto renderer = std::make_shared<engine::SdlRenderer>(software, output, engine::Size(1024, 768), 1.0f);
+    renderer->setScreenPlacement(0, 0, 1.0f);
+    harness.director().setRenderer(renderer);
+    harness.setDrawEveryFrame(true);
+    BenchEditor bench(harness);
+    if (!bench.editor()) {
+        state.SkipWithError("the editor needs the pictures in build/resources");
+        return;
+    }
+    harness.stepFrames(1);
+    // The resize, as the window tells the renderer.
+    const engine::Letterbox box(engine::Size(1024, 768),
+                                engine::Size(static_cast<float>(wide), static_cast<float>(high)),
+                                engine::Size(static_cast<float>(wide), static_cast<float>(high)));
+    renderer->setScreenPlacement(box.getViewportLeft(), box.getViewportTop(), box.getPixelsPerPoint());
+    dragAcrossFrames(state, harness, bench.editor());
+    state.counters["ppp"] = box.getPixelsPerPoint();
+    // What one frame draws: plain copies, stretched copies, turned pictures.
+    renderer->stats() = {};
+    harness.stepFrames(1);
+    state.counters["plain"] = renderer->stats().plainCopies;
+    state.counters["scaled"] = renderer->stats().scaledCopies;
+    state.counters["turned"] = renderer->stats().geometryDraws;
+    state.counters["rects"] = renderer->stats().solidRects;
+}
+
 }  // namespace
 
 BENCHMARK(EditorFrameWithFullField)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EditorFrameWithBoardRunning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EditorDragAfterResize)
+    ->Args({1024, 768})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -8,11 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/PropertyList.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/TextureCache.h"
@@ -26,8 +28,13 @@ constexpr int kPrograms = 1000;
 
 // A folder with the saved programs, written once for every benchmark.
 void useThousandPrograms() {
+    static std::string folder;
+    if (!folder.empty()) {
+        engine::FileUtils::getInstance()->setWritablePath(folder);
+        return;
+    }
     static const bool ready = [] {
-        const std::string folder = engine::HeadlessHarness::makeTempDirectory();
+        folder = engine::HeadlessHarness::makeTempDirectory();
         auto* files = engine::FileUtils::getInstance();
         files->setWritablePath(folder);
         files->setDurableWrites(false);  // throwaway files: no need to wait for the disk
@@ -113,6 +120,107 @@ void ScrollFrame(benchmark::State& state) {
     state.counters["pool"] = static_cast<double>(list->tilePool.size());
 }
 BENCHMARK(ScrollFrame)->Arg(37)->Arg(350)->Unit(benchmark::kMillisecond);
+
+constexpr int kManyPrograms = 10000;
+
+// 10000 programs written straight to the folder with one list write; their
+// thumbnails are links to one picture (each still read under its own name).
+void useManyPrograms() {
+    static const std::string folder = [] {
+        const std::string root = engine::HeadlessHarness::makeTempDirectory();
+        const std::filesystem::path saves = std::filesystem::path(root) / "savedatas";
+        std::filesystem::create_directories(saves);
+        engine::ValueVector program;
+        for (int card = 0; card < 12; ++card) {
+            program.push_back(engine::Value(engine::ValueMap{{"tab", engine::Value(2)},
+                                                             {"index", engine::Value(card)},
+                                                             {"x", engine::Value(647)},
+                                                             {"y", engine::Value(5514 - 130 * card)},
+                                                             {"zorder", engine::Value(card + 1)},
+                                                             {"value", engine::Value("")}}));
+        }
+        const std::string text = engine::PropertyList::toXml(engine::Value(program));
+        engine::HeadlessHarness::writeSolidPng((saves / "img1.png").string(), 285, 285, {90, 120, 200, 255});
+        engine::ValueVector entries;
+        for (int i = 1; i <= kManyPrograms; ++i) {
+            const std::string number = std::to_string(i);
+            std::ofstream(saves / (number + ".plist"), std::ios::binary) << text;
+            if (i > 1) {
+                std::filesystem::create_hard_link(saves / "img1.png", saves / ("img" + number + ".png"));
+            }
+            entries.push_back(engine::Value(
+                engine::ValueMap{{"identifer", engine::Value(i)},
+                                 {"title", engine::Value("2030/1/1 0:0:" + number)},
+                                 {"path", engine::Value("savedatas/" + number + ".plist")},
+                                 {"imagepath", engine::Value("savedatas/img" + number + ".png")},
+                                 {"modify", engine::Value("2030/1/1 0:0:0")}}));
+        }
+        engine::FileUtils::getInstance()->writeValueMapToFile(
+            engine::ValueMap{{"lastid", engine::Value(kManyPrograms)}, {"datas", engine::Value(entries)}},
+            (saves / "list.plist").string());
+        return root;
+    }();
+    engine::FileUtils::getInstance()->setWritablePath(folder);
+}
+
+// Start-up with 10000 programs: the store reads its list and folder, the
+// strip is built and the first frame drawn.
+void ListStartMany(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    useManyPrograms();
+    harness.setDrawEveryFrame(true);
+    harness.runScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        harness.runScene();
+        harness.stepFrames(1);
+        harness.director().getTextureCache()->removeAllTextures();
+        engine::AutoreleasePool::getInstance().drain();
+        SaveScene::savedOffset = 0;
+        state.ResumeTiming();
+        SaveDataManager::getInstance()->reload();
+        SaveScene* list = openList(harness);
+        benchmark::DoNotOptimize(list->visibleTiles.size());
+    }
+    if (SaveDataManager::getInstance()->getDatas().size() != kManyPrograms) {
+        state.SkipWithError("the list did not read back 10000 programs");
+    }
+}
+BENCHMARK(ListStartMany)->Unit(benchmark::kMillisecond);
+
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024;
+        }
+    }
+    return 0;
+}
+
+// A fling to the end of 10000 programs, one tile a frame, each frame drawn;
+// the resident memory and the texture cache afterwards.
+void ListFlingMany(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    useManyPrograms();
+    SaveDataManager::getInstance()->reload();
+    harness.setDrawEveryFrame(true);
+    SaveScene::savedOffset = 0;
+    harness.runScene();
+    SaveScene* list = openList(harness);
+    FieldScrollView* view = list->scrollView;
+    const double before = residentMiB();
+    for (auto _ : state) {
+        for (float x = 0; x > view->lowestOffset().x; x -= 350) {
+            view->setScrollOffset(engine::Vec2(x, 0), false);
+            harness.stepFrames(1);
+        }
+    }
+    state.counters["rss_before_mib"] = before;
+    state.counters["rss_mib"] = residentMiB();
+    state.counters["cached_pictures"] = static_cast<double>(harness.director().getTextureCache()->size());
+}
+BENCHMARK(ListFlingMany)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

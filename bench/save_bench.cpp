@@ -27,7 +27,35 @@ void SaveFullField(benchmark::State& state) {
     }
 }
 
+// The same save as the running program makes it: the main thread hands the
+// file to the writer and goes on; the writer is idle at each save.
+void SaveFullFieldHandedOver(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    BenchEditor bench(harness);
+    FieldScene* editor = bench.editor();
+    if (!editor) {
+        state.SkipWithError("the editor needs the pictures in build/resources");
+        return;
+    }
+    editor->saveField();
+    harness.stepFrames(2);
+    auto* store = SaveDataManager::getInstance();
+    store->writeInBackground();
+    for (auto _ : state) {
+        editor->saveField();
+        state.PauseTiming();
+        store->finishWrites();
+        harness.stepFrames(1);
+        state.ResumeTiming();
+    }
+    store->writeImmediately();
+    if (store->lastFailure() || store->loadProgram(editor->saveData.get()).size() != 40) {
+        state.SkipWithError("the saved program does not hold the 40 cards");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(SaveFullFieldHandedOver)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(SaveFullField)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();

@@ -72,6 +72,7 @@ FieldScene* FieldScene::create(SaveData* data) { return engine::createObject<Fie
 FieldScene::FieldScene() = default;
 
 FieldScene::~FieldScene() {
+    SaveDataManager::getInstance()->clearWriteListener(this);
     // The workers drop their reports and empty the manager's slots first.
     link_.reset();
     boardView_.reset();
@@ -178,6 +179,11 @@ bool FieldScene::init(SaveData* data) {
         this);
 
     saveSign_ = std::make_unique<SaveProblemSign>(this, [this] { saveField(); });
+    // A save written in the background tells its outcome a frame or so later.
+    SaveDataManager::getInstance()->setWriteListener(this, [this] {
+        auto* store = SaveDataManager::getInstance();
+        saveSign_->showOutcome(store->lastFailure().has_value(), store->describeFailure());
+    });
     loadField();
     loopBands_ = std::make_unique<LoopBandView>(*model_);
     undo_ = std::make_unique<FieldUndo>(*this);

@@ -1,16 +1,13 @@
 #include "editor/SaveProblemSign.h"
 
 #include "cards/LocalizedResources.h"
-#include "engine/CallFunc.h"
 #include "engine/Color3B.h"
-#include "engine/DelayTime.h"
 #include "engine/FadeIn.h"
 #include "engine/Label.h"
-#include "engine/RepeatForever.h"
-#include "engine/Sequence.h"
 
 namespace {
-constexpr int retryActionTag = 0x5A7E;
+// A timer, not an action: while it waits the frame loop sleeps.
+constexpr const char* retryKey = "SaveProblemSign.retry";
 constexpr float signWidth = 260;
 constexpr float signHeight = 44;
 // Above the field and its cards, below the transfer panels and dialogs.
@@ -34,6 +31,7 @@ SaveProblemSign::SaveProblemSign(engine::Node* editor, std::function<void()> ret
 }
 
 SaveProblemSign::~SaveProblemSign() {
+    sign_->unscheduleAllCallbacks();
     sign_->stopAllActions();
     sign_->removeFromParent();
 }
@@ -48,17 +46,14 @@ AlertView* SaveProblemSign::teacherAlert() const {
 
 void SaveProblemSign::showOutcome(bool failed, const std::string& teacherMessage) {
     if (!failed) {
-        sign_->stopActionByTag(retryActionTag);
+        sign_->unschedule(retryKey);
         sign_->setVisible(false);
         told_ = false;  // a later failure is news again
         return;
     }
     if (!sign_->isVisible()) {
         sign_->setVisible(true);
-        auto* again = engine::RepeatForever::create(engine::Sequence::create(
-            engine::DelayTime::create(retrySeconds), engine::CallFunc::create([this] { retry_(); })));
-        again->setTag(retryActionTag);
-        sign_->runAction(again);
+        sign_->schedule([this](float) { retry_(); }, retrySeconds, retryKey);
     }
     if (!told_) {
         told_ = true;

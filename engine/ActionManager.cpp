@@ -106,6 +106,11 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     }));
 }
 
+bool ActionManager::hasRunningActions() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& entry) { return !entry.removed && entry.target->isRunning(); });
+}
+
 void ActionManager::update(float dt) {
     const bool outer = !updating_;
     updating_ = true;

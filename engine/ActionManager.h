@@ -30,6 +30,8 @@ public:
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
 
     void update(float dt);
+    // Whether an action of a running node will step next frame.
+    bool hasRunningActions() const;
 
 private:
     struct Entry {

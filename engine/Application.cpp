@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Director.h"
@@ -22,6 +23,8 @@ Application* currentApplication = nullptr;
 // A frame delta longer than this (after a modal message box, say) is cut so
 // that actions do not leap.
 constexpr double kLongestFrame = 0.1;
+// The longest sleep of an idle loop.
+constexpr double kLongestWait = 1.0;
 
 }  // namespace
 
@@ -61,10 +64,21 @@ void Application::runFrames() {
     Director* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    unsigned long long presented = 0;
+    uint64_t last = SDL_GetPerformanceCounter();
     unsigned announcedResizes = view->getResizeCount();
+    // A function handed over by another thread wakes the waiting loop.
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1)) {
+        director->getScheduler()->setWakeUp([wakeEvent] {
+            SDL_Event event{};
+            event.type = wakeEvent;
+            SDL_PushEvent(&event);
+        });
+    }
     while (!view->windowShouldClose()) {
+        if (director->isAnimating()) {
+            waitForWork(last);
+        }
         view->pollEvents();
         if (view->windowShouldClose()) {
             break;
@@ -78,9 +92,10 @@ void Application::runFrames() {
         const Uint64 start = SDL_GetPerformanceCounter();
         const double dt = std::min(static_cast<double>(start - last) / frequency, kLongestFrame);
         last = start;
+        const uint64_t presentedBefore = director->getPresentedFrames();
         director->mainLoop(static_cast<float>(dt));
-        ++presented;
-        if (presented == 1 || view->getResizeCount() != announcedResizes) {
+        const uint64_t presented = director->getPresentedFrames();
+        if (presented != presentedBefore && (presented == 1 || view->getResizeCount() != announcedResizes)) {
             announcedResizes = view->getResizeCount();
             TestProbe::getInstance().framePresented(presented);
         }
@@ -93,6 +108,23 @@ void Application::runFrames() {
             }
         }
     }
+}
+
+void Application::waitForWork(uint64_t& last) {
+    Director* director = Director::getInstance();
+    const double due = director->secondsUntilNextFrame();
+    if (due <= 0 || SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return;
+    }
+    // Nothing moves: sleep until input, a handed-over function or the next
+    // timer. The bound only guards against a wake-up that never comes.
+    const double bounded = std::min(due, kLongestWait);
+    const Uint64 before = SDL_GetPerformanceCounter();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(bounded * 1000)));
+    const Uint64 after = SDL_GetPerformanceCounter();
+    director->passIdleTime(static_cast<double>(after - before) /
+                           static_cast<double>(SDL_GetPerformanceFrequency()));
+    last = after;
 }
 
 void Application::shutDown() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/LanguageType.h"
@@ -46,6 +47,8 @@ class Application {
 
   private:
     void runFrames();
+    // Sleeps while no frame has work; last is the frame clock's start again.
+    static void waitForWork(uint64_t& last);
     static void shutDown();
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ClippingRectangleNode.h"
 
+#include "engine/Director.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -14,6 +15,11 @@ bool ClippingRectangleNode::init(const Size& size) {
     }
     setContentSize(size);
     return true;
+}
+
+void ClippingRectangleNode::setClippingEnabled(bool enabled) {
+    clippingEnabled_ = enabled;
+    Director::requestRedraw();
 }
 
 void ClippingRectangleNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {

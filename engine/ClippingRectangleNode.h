@@ -11,7 +11,7 @@ public:
     static ClippingRectangleNode* create(const Size& size);
     bool init(const Size& size);
 
-    void setClippingEnabled(bool enabled) { clippingEnabled_ = enabled; }
+    void setClippingEnabled(bool enabled);
     bool isClippingEnabled() const { return clippingEnabled_; }
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;

@@ -18,7 +18,9 @@ Director* Director::getInstance() {
 
 Director::Director() = default;
 
-Director::~Director() { reset(); }
+Director::~Director() {
+    reset();
+}
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
@@ -30,6 +32,7 @@ void Director::runWithScene(Scene* scene) {
     }
     runningScene_ = scene;
     scene->onEnter();
+    requestRedraw();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -71,7 +74,9 @@ void Director::switchToNextScene() {
     }
 }
 
-Renderer& Director::getRenderer() { return *getRendererShared(); }
+Renderer& Director::getRenderer() {
+    return *getRendererShared();
+}
 
 std::shared_ptr<Renderer> Director::getRendererShared() {
     if (!renderer_) {
@@ -95,6 +100,7 @@ void Director::setOpenGLView(GLView* view) {
 }
 
 void Director::setRenderer(std::shared_ptr<Renderer> renderer) {
+    requestRedraw();
     textureCache_.removeAllTextures();
     renderer_ = std::move(renderer);
 }
@@ -103,22 +109,34 @@ void Director::mainLoop(float dt) {
     if (!animating_) {
         return;
     }
-    update(dt);
-    if (drawingEnabled_) {
+    if (update(dt)) {
+        requestRedraw();
+    }
+    if (drawingEnabled_ && redrawRequested_) {
         drawScene();
+    } else if (!drawingEnabled_) {
+        redrawRequested_ = false;  // nothing is presented; turning drawing on asks again
     }
     AutoreleasePool::getInstance().drain();
+    if (trimTextures_) {
+        trimTextures_ = false;
+        textureCache_.trimUnused();
+    }
 }
 
-void Director::update(float dt) {
+bool Director::update(float dt) {
     totalTime_ += dt;
     ++totalFrames_;
-    scheduler_.runFunctionsInCocosThread();
+    bool ran = scheduler_.runFunctionsInCocosThread() > 0;
+    ran = actionManager_.hasRunningActions() || ran;
     actionManager_.update(dt);
-    scheduler_.update(dt);
+    ran = scheduler_.update(dt) > 0 || ran;
     if (nextScene_) {
         switchToNextScene();
+        trimTextures_ = true;
+        ran = true;
     }
+    return ran;
 }
 
 void Director::drawScene() {
@@ -128,6 +146,26 @@ void Director::drawScene() {
         runningScene_->visit(renderer, AffineTransform::identity());
     }
     renderer.endFrame();
+    ++presentedFrames_;
+    // Cleared after drawing: a node that settles itself while drawn (a label
+    // making its picture) asks for no second frame.
+    redrawRequested_ = false;
+}
+
+double Director::secondsUntilNextFrame() {
+    if (redrawRequested_ || nextScene_ || actionManager_.hasRunningActions() ||
+        scheduler_.hasQueuedFunctions()) {
+        return 0;
+    }
+    return scheduler_.secondsUntilNextTimer();
+}
+
+void Director::passIdleTime(double seconds) {
+    if (seconds <= 0) {
+        return;
+    }
+    totalTime_ += seconds;
+    scheduler_.passIdleTime(static_cast<float>(seconds));
 }
 
 void Director::reset() {
@@ -149,6 +187,8 @@ void Director::reset() {
     AutoreleasePool::getInstance().drain();
     totalTime_ = 0;
     totalFrames_ = 0;
+    presentedFrames_ = 0;
+    redrawRequested_ = true;
     animating_ = true;
 }
 

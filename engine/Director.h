@@ -71,12 +71,38 @@ public:
     double getTotalTime() const { return totalTime_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
 
-    // One frame: update(dt), then drawScene() when drawing is on, then drain
-    // the autorelease pool. Does nothing while the animation is stopped.
+    // One frame: update(dt), then drawScene() when drawing is on and the
+    // frame would differ from the last one presented, then drain the
+    // autorelease pool. Does nothing while the animation is stopped.
     void mainLoop(float dt);
-    void update(float dt);
+    // Returns whether anything ran: a queued function, an action, a timer,
+    // a scene switch.
+    bool update(float dt);
+    // Draws and presents the running scene, whether or not it changed.
     void drawScene();
-    void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
+    void setDrawingEnabled(bool enabled) {
+        drawingEnabled_ = enabled;
+        redrawRequested_ = redrawRequested_ || enabled;
+    }
+
+    // Drawing only what changed. A frame is presented when something ran in
+    // it (an action, a timer, a queued function, a scene switch), input
+    // arrived, a node was changed (its setters call requestRedraw), or
+    // anyone asked for one with requestRedraw(). Something that animates
+    // without actions or timers (drawn from another source) calls
+    // requestRedraw() whenever it changes.
+    static void requestRedraw() { redrawRequested_ = true; }
+    static bool isRedrawRequested() { return redrawRequested_; }
+    // Frames actually drawn and presented since the start (or the last reset).
+    uint64_t getPresentedFrames() const { return presentedFrames_; }
+    // Seconds until the next frame has work: 0 when one is due now (a redraw
+    // asked for, actions running, per-frame timers, queued functions, a
+    // scene to switch to), the time to the next interval timer, or infinity
+    // when the loop may wait for input alone.
+    double secondsUntilNextFrame();
+    // Time spent waiting for events with nothing to run: the frame clock and
+    // the interval timers move on by it, actions (there are none) do not.
+    void passIdleTime(double seconds);
 
     // Ends the running scene and forgets every listener, timer, action,
     // queued function and texture; the clock restarts at 0. For tests.
@@ -109,6 +135,10 @@ private:
     Color4B clearColor_{0, 0, 0, 255};
     double totalTime_ = 0;
     uint64_t totalFrames_ = 0;
+    uint64_t presentedFrames_ = 0;
+    // A scene went: its pictures are trimmed once its nodes are released.
+    bool trimTextures_ = false;
+    static inline bool redrawRequested_ = true;
 };
 
 }  // namespace engine

@@ -234,6 +234,8 @@ void GLView::handleEvent(const SDL_Event& event) {
 }
 
 void GLView::handleWindowEvent(const SDL_WindowEvent& event) {
+    // Exposed, resized, shown again: the window's pixels may need drawing.
+    Director::requestRedraw();
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             ++resizeCount_;

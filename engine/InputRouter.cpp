@@ -7,14 +7,24 @@ namespace engine {
 
 namespace {
 
-bool inputBlocked() { return Director::getInstance()->isTransitioning(); }
+bool inputBlocked() {
+    return Director::getInstance()->isTransitioning();
+}
 
+// Touches, buttons and the wheel are shown at once; a bare mouse move shows
+// only what its listeners change.
 void dispatchTouch(EventTouch::EventCode code, Touch* touch) {
+    Director::requestRedraw();
     EventTouch event(code, {touch});
     Director::getInstance()->getEventDispatcher()->dispatchTouchEvent(&event);
 }
 
-void dispatchMouse(EventMouse& event) { Director::getInstance()->getEventDispatcher()->dispatchEvent(&event); }
+void dispatchMouse(EventMouse& event) {
+    if (event.getMouseEventType() != EventMouse::MouseEventType::MOUSE_MOVE) {
+        Director::requestRedraw();
+    }
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
 
 }  // namespace
 
@@ -48,12 +58,17 @@ void InputRouter::finish(int id, float x, float y, bool cancelled) {
     touches_.erase(found);
     touch->moveTo(Vec2(x, y));
     if (!inputBlocked()) {
-        dispatchTouch(cancelled ? EventTouch::EventCode::CANCELLED : EventTouch::EventCode::ENDED, touch.get());
+        dispatchTouch(cancelled ? EventTouch::EventCode::CANCELLED : EventTouch::EventCode::ENDED,
+                      touch.get());
     }
 }
 
-void InputRouter::touchEnded(int id, float x, float y) { finish(id, x, y, false); }
-void InputRouter::touchCancelled(int id, float x, float y) { finish(id, x, y, true); }
+void InputRouter::touchEnded(int id, float x, float y) {
+    finish(id, x, y, false);
+}
+void InputRouter::touchCancelled(int id, float x, float y) {
+    finish(id, x, y, true);
+}
 
 void InputRouter::cancelAllTouches() {
     std::map<int, RefPtr<Touch>> touches(touches_);

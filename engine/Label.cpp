@@ -13,7 +13,8 @@
 namespace engine {
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
     return createObject<Label>(text, fontName, true, fontSize, dimensions, hAlignment, vAlignment);
 }
 
@@ -57,7 +58,9 @@ void Label::setDimensions(float width, float height) {
     updateTexture();
 }
 
-void Label::setAlignment(TextHAlignment hAlignment) { setHorizontalAlignment(hAlignment); }
+void Label::setAlignment(TextHAlignment hAlignment) {
+    setHorizontalAlignment(hAlignment);
+}
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     hAlignment_ = hAlignment;
@@ -86,6 +89,7 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::updateTexture() {
+    Director::requestRedraw();
     texture_ = nullptr;
     const float ppp = Director::getInstance()->getRenderer().getPixelsPerPoint();
     Size size = dimensions_;
@@ -124,8 +128,12 @@ void Label::updateTexture() {
     SDL_FillRect(box.get(), nullptr, 0);
     const int spareX = boxWide - text->w;
     const int spareY = boxHigh - text->h;
-    SDL_Rect place{hAlignment_ == TextHAlignment::LEFT ? 0 : hAlignment_ == TextHAlignment::CENTER ? spareX / 2 : spareX,
-                   vAlignment_ == TextVAlignment::TOP ? 0 : vAlignment_ == TextVAlignment::CENTER ? spareY / 2 : spareY,
+    SDL_Rect place{hAlignment_ == TextHAlignment::LEFT     ? 0
+                   : hAlignment_ == TextHAlignment::CENTER ? spareX / 2
+                                                           : spareX,
+                   vAlignment_ == TextVAlignment::TOP      ? 0
+                   : vAlignment_ == TextVAlignment::CENTER ? spareY / 2
+                                                           : spareY,
                    text->w, text->h};
     SDL_SetSurfaceBlendMode(text.get(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(text.get(), nullptr, box.get(), &place);
@@ -134,6 +142,10 @@ void Label::updateTexture() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (texture_ && std::fabs(texture_->getPixelsPerPoint() - renderer.getPixelsPerPoint()) > 1e-3f &&
+        &renderer == &Director::getInstance()->getRenderer()) {
+        updateTexture();  // the window's density changed: the text is set again at the new one
+    }
     if (!texture_) {
         return;
     }

@@ -42,6 +42,8 @@ public:
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return textColor_; }
     void setSystemFontSize(float size);
+    // The text as drawn; none for empty text.
+    Texture2D* getTexture() const { return texture_.get(); }
     float getSystemFontSize() const { return fontSize_; }
     // The font file the text is drawn with (for a system font, what it
     // resolved to); empty when no font could be found.

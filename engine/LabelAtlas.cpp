@@ -27,10 +27,12 @@ bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, f
 
 void LabelAtlas::setCharMap(const std::string& charMapFile) {
     texture_ = Director::getInstance()->getTextureCache()->addImage(charMapFile);
+    Director::requestRedraw();
 }
 
 void LabelAtlas::setString(const std::string& text) {
     text_ = text;
+    Director::requestRedraw();
     setContentSize(Size(itemWidth_ * static_cast<float>(text.size()), itemHeight_));
 }
 

@@ -30,15 +30,28 @@ Node::~Node() {
     bumpGraphVersion();
 }
 
-Node* Node::create() { return createObject<Node>(); }
+Node* Node::create() {
+    return createObject<Node>();
+}
 
-bool Node::init() { return true; }
+void Node::bumpGraphVersion() {
+    ++graphVersion_;
+    Director::requestRedraw();
+}
+
+bool Node::init() {
+    return true;
+}
 
 // ---- tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (child) {
@@ -96,7 +109,9 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     }
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     Vector<Node*> old(children_);
@@ -107,7 +122,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     }
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) {
@@ -171,24 +188,82 @@ void Node::setLocalZOrder(int z) {
     bumpGraphVersion();
 }
 
+// ---- appearance
+
+void Node::setVisible(bool visible) {
+    if (visible != visible_) {
+        visible_ = visible;
+        Director::requestRedraw();
+    }
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    if (opacity != opacity_) {
+        opacity_ = opacity;
+        Director::requestRedraw();
+    }
+}
+
+void Node::setColor(const Color3B& color) {
+    color_ = color;
+    Director::requestRedraw();
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    cascadeOpacity_ = enabled;
+    Director::requestRedraw();
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    cascadeColor_ = enabled;
+    Director::requestRedraw();
+}
+
 // ---- geometry
 
-void Node::setPosition(const Vec2& position) { position_ = position; }
-void Node::setAnchorPoint(const Vec2& anchor) { anchorPoint_ = anchor; }
+void Node::setPosition(const Vec2& position) {
+    if (position != position_) {
+        position_ = position;
+        Director::requestRedraw();
+    }
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchorPoint_ = anchor;
+    Director::requestRedraw();
+}
 Vec2 Node::getAnchorPointInPoints() const {
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+    Director::requestRedraw();
+}
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
+    Director::requestRedraw();
 }
-void Node::setScaleX(float scaleX) { scaleX_ = scaleX; }
-void Node::setScaleY(float scaleY) { scaleY_ = scaleY; }
-void Node::setRotation(float degrees) { rotation_.z = degrees; }
-void Node::setRotation3D(const Vec3& degrees) { rotation_ = degrees; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPointForPosition_ = ignore; }
+void Node::setScaleX(float scaleX) {
+    setScale(scaleX, scaleY_);
+}
+void Node::setScaleY(float scaleY) {
+    setScale(scaleX_, scaleY);
+}
+void Node::setRotation(float degrees) {
+    rotation_.z = degrees;
+    Director::requestRedraw();
+}
+void Node::setRotation3D(const Vec3& degrees) {
+    rotation_ = degrees;
+    Director::requestRedraw();
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorPointForPosition_ = ignore;
+    Director::requestRedraw();
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
     constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
@@ -230,17 +305,25 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -275,7 +358,8 @@ void Node::updateDisplayed() {
     }
     if (parent_ && parent_->cascadeColor_) {
         const Color3B& p = parent_->displayedColor_;
-        displayedColor_ = {static_cast<uint8_t>(color.r * p.r / 255), static_cast<uint8_t>(color.g * p.g / 255),
+        displayedColor_ = {static_cast<uint8_t>(color.r * p.r / 255),
+                           static_cast<uint8_t>(color.g * p.g / 255),
                            static_cast<uint8_t>(color.b * p.b / 255)};
     } else {
         displayedColor_ = color;
@@ -291,9 +375,15 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const {
     return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
 }
@@ -313,11 +403,15 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     Director::getInstance()->getScheduler()->schedule(std::move(callback), this, delay, !running_, key, true);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler()->unschedule(key, this);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler()->isScheduled(key, this);
 }
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
 
 // ---- life cycle
 
@@ -396,6 +490,8 @@ void Node::collectDrawOrder(std::vector<Node*>& order) {
     }
 }
 
-EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance()->getEventDispatcher(); }
+EventDispatcher* Node::getEventDispatcher() const {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 }  // namespace engine

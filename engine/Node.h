@@ -99,18 +99,18 @@ public:
     Rect getBoundingBox() const;
 
     // Appearance
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
-    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    virtual void setOpacity(uint8_t opacity);
     virtual uint8_t getOpacity() const { return opacity_; }
     // Opacity after the cascade from ancestors that cascade.
     uint8_t getDisplayedOpacity() const;
-    virtual void setColor(const Color3B& color) { color_ = color; }
+    virtual void setColor(const Color3B& color);
     virtual const Color3B& getColor() const { return color_; }
     Color3B getDisplayedColor() const;
-    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    void setCascadeOpacityEnabled(bool enabled);
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    void setCascadeColorEnabled(bool enabled);
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // Actions run on the director's frame clock while the node is running.
@@ -161,7 +161,8 @@ protected:
     uint8_t displayedOpacity_ = 255;
     Color3B displayedColor_;
 
-    static void bumpGraphVersion() { ++graphVersion_; }
+    // Also asks for a redraw: the tree drawn has changed.
+    static void bumpGraphVersion();
 
 private:
     void insertChild(Node* child, int localZOrder);

@@ -233,7 +233,7 @@ std::optional<ValueMap> PropertyList::parseMap(const std::string& xml) {
     if (!root || root->getType() != Value::Type::map) {
         return std::nullopt;
     }
-    return root->asValueMap();
+    return root->takeValueMap();  // a list of thousands of programs is not copied
 }
 
 std::optional<ValueVector> PropertyList::parseVector(const std::string& xml) {
@@ -241,7 +241,7 @@ std::optional<ValueVector> PropertyList::parseVector(const std::string& xml) {
     if (!root || root->getType() != Value::Type::vector) {
         return std::nullopt;
     }
-    return root->asValueVector();
+    return root->takeValueVector();
 }
 
 }  // namespace engine

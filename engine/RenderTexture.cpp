@@ -66,6 +66,8 @@ void RenderTexture::end() {
     if (drawing_) {
         Director::getInstance()->getRenderer().popTarget();
         drawing_ = false;
+        // A sprite may show this texture's new content.
+        Director::requestRedraw();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/AffineTransform.h"
+#include "engine/Color3B.h"
 #include "engine/Color4B.h"
 #include "engine/Rect.h"
 #include "engine/Size.h"
@@ -45,6 +46,8 @@ public:
     virtual SDL_Texture* createTexture(SDL_Surface* pixels) = 0;
     virtual SDL_Texture* createTargetTexture(int pixelsWide, int pixelsHigh, bool withAlpha) = 0;
     virtual void destroyTexture(SDL_Texture* texture) = 0;
+    // A copy of texture with its colour multiplied by tint (alpha kept).
+    virtual SDL_Texture* createTintedTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh, Color3B tint) = 0;
 
     virtual void beginFrame(Color4B clearColor) = 0;
     virtual void endFrame() = 0;

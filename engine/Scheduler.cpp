@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -61,16 +62,32 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     });
 }
 
-void Scheduler::pauseTarget(const void* target) { pausedTargets_.insert(target); }
-void Scheduler::resumeTarget(const void* target) { pausedTargets_.erase(target); }
-bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.contains(target); }
-
-void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    queue_.push_back(std::move(function));
+void Scheduler::pauseTarget(const void* target) {
+    pausedTargets_.insert(target);
+}
+void Scheduler::resumeTarget(const void* target) {
+    pausedTargets_.erase(target);
+}
+bool Scheduler::isTargetPaused(const void* target) const {
+    return pausedTargets_.contains(target);
 }
 
-void Scheduler::runFunctionsInCocosThread() {
+void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(std::move(function));
+    }
+    if (wakeUp_) {
+        wakeUp_();
+    }
+}
+
+bool Scheduler::hasQueuedFunctions() {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return !queue_.empty();
+}
+
+std::size_t Scheduler::runFunctionsInCocosThread() {
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
@@ -80,6 +97,7 @@ void Scheduler::runFunctionsInCocosThread() {
     for (auto& function : functions) {
         function();
     }
+    return functions.size();
 }
 
 void Scheduler::clearQueuedFunctions() {
@@ -88,7 +106,30 @@ void Scheduler::clearQueuedFunctions() {
     functions.swap(queue_);
 }
 
-void Scheduler::update(float dt) {
+double Scheduler::secondsUntilNextTimer() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& timer : timers_) {
+        if (!timer->alive || pausedTargets_.contains(timer->target)) {
+            continue;
+        }
+        if (timer->interval <= 0) {
+            return 0;
+        }
+        soonest = std::min(soonest, std::max(0.0, static_cast<double>(timer->interval - timer->elapsed)));
+    }
+    return soonest;
+}
+
+void Scheduler::passIdleTime(float seconds) {
+    for (const auto& timer : timers_) {
+        if (timer->alive && timer->interval > 0 && !pausedTargets_.contains(timer->target)) {
+            timer->elapsed += seconds;
+        }
+    }
+}
+
+std::size_t Scheduler::update(float dt) {
+    std::size_t ran = 0;
     // A snapshot: callbacks may schedule (runs from the next frame) or
     // unschedule (marks the timer dead) freely.
     const std::vector<std::shared_ptr<Timer>> timers(timers_);
@@ -110,8 +151,10 @@ void Scheduler::update(float dt) {
         if (timer->once) {
             unschedule(timer->key, timer->target);
         }
+        ++ran;
         callback(delta);
     }
+    return ran;
 }
 
 }  // namespace engine

@@ -32,12 +32,24 @@ public:
     // Callable from any thread: function runs on the main thread at the start
     // of the next frame, after every function queued before it.
     void performFunctionInCocosThread(std::function<void()> function);
-    // Runs the queued functions now (what the start of a frame does).
-    void runFunctionsInCocosThread();
+    // Runs the queued functions now (what the start of a frame does);
+    // returns how many ran.
+    std::size_t runFunctionsInCocosThread();
+    bool hasQueuedFunctions();
+    // Called (on the handing thread) after each function is queued, so a
+    // main loop that waits for events wakes up. Set before other threads start.
+    void setWakeUp(std::function<void()> wakeUp) { wakeUp_ = std::move(wakeUp); }
     void clearQueuedFunctions();
 
-    // Steps the timers (the director runs the queued functions first).
-    void update(float dt);
+    // Steps the timers (the director runs the queued functions first);
+    // returns how many callbacks ran.
+    std::size_t update(float dt);
+    // Seconds until a timer is due: 0 when one runs every frame, infinity
+    // when none waits.
+    double secondsUntilNextTimer() const;
+    // Time that passed while the loop waited with nothing to run: it counts
+    // towards the interval timers as frames would have.
+    void passIdleTime(float seconds);
 
 private:
     struct Timer {
@@ -57,6 +69,7 @@ private:
     // takes the whole queue at once.
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
+    std::function<void()> wakeUp_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Texture2D.h"
 
 namespace engine {
@@ -12,10 +13,14 @@ namespace {
 
 // Below this a transform coefficient counts as zero: the quad is axis-aligned.
 constexpr float kAxisEpsilon = 1e-4f;
-// A quad within half a pixel of the texture's size is drawn unscaled.
-constexpr float kPlainTolerance = 0.5f;
+// A quad within a pixel of the texture's size is drawn unscaled: at a
+// fractional density the picture's rounded size and the quad's may differ by
+// up to a pixel, which a stretch would not show but would cost every frame.
+constexpr float kPlainTolerance = 1.0f;
 
-SDL_Color toSdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+SDL_Color toSdl(Color4B c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
 
 }  // namespace
 
@@ -46,7 +51,9 @@ SdlRenderer::~SdlRenderer() {
     }
 }
 
-Size SdlRenderer::getTargetSize() const { return current().points; }
+Size SdlRenderer::getTargetSize() const {
+    return current().points;
+}
 
 SDL_Texture* SdlRenderer::createTexture(SDL_Surface* pixels) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
@@ -76,7 +83,35 @@ SDL_Texture* SdlRenderer::createTargetTexture(int pixelsWide, int pixelsHigh, bo
     return texture;
 }
 
-void SdlRenderer::destroyTexture(SDL_Texture* texture) { SDL_DestroyTexture(texture); }
+void SdlRenderer::destroyTexture(SDL_Texture* texture) {
+    SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* SdlRenderer::createTintedTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh,
+                                              Color3B tint) {
+    SDL_Texture* tinted = createTargetTexture(pixelsWide, pixelsHigh, true);
+    if (!tinted) {
+        return nullptr;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_SetRenderTarget(renderer_, tinted);
+    // Copied without blending: the colour multiplied, the alpha as it is.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderSetViewport(renderer_, &viewport);
+    applyClip();
+    SDL_SetTextureBlendMode(tinted, SDL_BLENDMODE_BLEND);
+    return tinted;
+}
 
 void SdlRenderer::beginFrame(Color4B clearColor) {
     while (targets_.size() > 1) {
@@ -94,6 +129,12 @@ void SdlRenderer::setScreenPlacement(int left, int top, float pixelsPerPoint) {
     screenLeft_ = left;
     screenTop_ = top;
     targets_.front().pixelsPerPoint = pixelsPerPoint;
+    if (std::fabs(pixelsPerPoint - pixelsPerPoint_) > 1e-3f) {
+        pixelsPerPoint_ = pixelsPerPoint;
+        // Labels see the new density when next drawn.
+        Texture2D::remakeAllForDensity();
+        Director::requestRedraw();
+    }
     if (targets_.size() == 1) {
         applyScreenPlacement();
         applyClip();
@@ -111,7 +152,9 @@ void SdlRenderer::applyScreenPlacement() {
     SDL_RenderSetViewport(renderer_, &viewport);
 }
 
-void SdlRenderer::endFrame() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::endFrame() {
+    SDL_RenderPresent(renderer_);
+}
 
 void SdlRenderer::clear(Color4B color) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -124,7 +167,8 @@ Vec2 SdlRenderer::toPixels(Vec2 world) const {
 }
 
 void SdlRenderer::drawTexture(Texture2D& texture, const Rect& sourcePoints, const AffineTransform& transform,
-                              const Rect& local, Color4B color) {
+                              const Rect& local, Color4B tintedColor) {
+    Color4B color = tintedColor;
     if (color.a == 0 || !texture.getSdlTexture()) {
         return;
     }
@@ -134,6 +178,13 @@ void SdlRenderer::drawTexture(Texture2D& texture, const Rect& sourcePoints, cons
         return;
     }
     SDL_Texture* sdlTexture = texture.getSdlTexture();
+    if (const Color3B tint(color.r, color.g, color.b); !(tint == Color3B::WHITE)) {
+        // The same tint every frame (dark slots, say): tinted once, then copied.
+        if (SDL_Texture* tinted = texture.tintedTexture(tint)) {
+            sdlTexture = tinted;
+            color = Color4B(255, 255, 255, color.a);
+        }
+    }
     const float texturePpp = texture.getPixelsPerPoint();
     const SDL_Rect source{static_cast<int>(std::lround(sourcePoints.origin.x * texturePpp)),
                           static_cast<int>(std::lround(sourcePoints.origin.y * texturePpp)),
@@ -147,8 +198,8 @@ void SdlRenderer::drawTexture(Texture2D& texture, const Rect& sourcePoints, cons
         SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(sdlTexture, color.a);
         // An opaque picture drawn opaque is a straight copy: no per-pixel blend.
-        SDL_SetTextureBlendMode(sdlTexture, texture.isOpaque() && color.a == 255 ? SDL_BLENDMODE_NONE
-                                                                                 : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(
+            sdlTexture, texture.isOpaque() && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const Vec2 topLeft = toPixels({bounds.getMinX(), bounds.getMaxY()});
         const float wide = bounds.size.width * ppp;
         const float high = bounds.size.height * ppp;
@@ -156,15 +207,16 @@ void SdlRenderer::drawTexture(Texture2D& texture, const Rect& sourcePoints, cons
         const bool mirrorY = transform.d < 0;
         if (!mirrorX && !mirrorY && std::fabs(wide - static_cast<float>(source.w)) < kPlainTolerance &&
             std::fabs(high - static_cast<float>(source.h)) < kPlainTolerance) {
-            const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-                                  source.w, source.h};
+            const SDL_Rect target{static_cast<int>(std::lround(topLeft.x)),
+                                  static_cast<int>(std::lround(topLeft.y)), source.w, source.h};
             SDL_RenderCopy(renderer_, sdlTexture, &source, &target);
             ++stats().plainCopies;
             return;
         }
         const SDL_FRect target{topLeft.x, topLeft.y, wide, high};
         const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, sdlTexture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, sdlTexture, &source, &target, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
         ++stats().scaledCopies;
         return;
     }
@@ -173,7 +225,8 @@ void SdlRenderer::drawTexture(Texture2D& texture, const Rect& sourcePoints, cons
         const float scaleX = std::hypot(transform.a, transform.b);
         const float scaleY = std::hypot(transform.c, transform.d);
         const float cross = transform.a * transform.d - transform.b * transform.c;
-        if (cross > 0 && std::fabs(transform.a * transform.c + transform.b * transform.d) < 1e-3f * scaleX * scaleY) {
+        if (cross > 0 &&
+            std::fabs(transform.a * transform.c + transform.b * transform.d) < 1e-3f * scaleX * scaleY) {
             SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(sdlTexture, color.a);
             SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
@@ -255,7 +308,9 @@ void SdlRenderer::popClip() {
     applyClip();
 }
 
-bool SdlRenderer::isClipping() const { return !current().clips.empty(); }
+bool SdlRenderer::isClipping() const {
+    return !current().clips.empty();
+}
 
 Rect SdlRenderer::getClipRect() const {
     const TargetState& target = current();
@@ -290,7 +345,8 @@ void SdlRenderer::applyClip() {
 
 void SdlRenderer::pushTarget(Texture2D& target) {
     SDL_SetRenderTarget(renderer_, target.getSdlTexture());
-    targets_.push_back(TargetState{target.getSdlTexture(), target.getContentSize(), target.getPixelsPerPoint(), {}});
+    targets_.push_back(
+        TargetState{target.getSdlTexture(), target.getContentSize(), target.getPixelsPerPoint(), {}});
     applyClip();
 }
 

@@ -28,6 +28,7 @@ public:
     SDL_Texture* createTexture(SDL_Surface* pixels) override;
     SDL_Texture* createTargetTexture(int pixelsWide, int pixelsHigh, bool withAlpha) override;
     void destroyTexture(SDL_Texture* texture) override;
+    SDL_Texture* createTintedTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh, Color3B tint) override;
 
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
@@ -50,8 +51,9 @@ public:
     SDL_Renderer* getSdlRenderer() const { return renderer_; }
 
     // Places the screen in a window's letterbox: the top-left output pixel of
-    // the design area and its pixels per point. Textures keep the density
-    // they were made at; a resized window draws them scaled.
+    // the design area and its pixels per point. A new density (a resize, a
+    // move to another screen) makes the pictures again at it, from their
+    // files, so they are drawn as plain copies, not stretched every frame.
     void setScreenPlacement(int left, int top, float pixelsPerPoint);
 
 private:

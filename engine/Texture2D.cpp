@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <SDL_image.h>
+
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/Director.h"
 #include "engine/ImageResampler.h"
@@ -29,12 +32,69 @@ bool isFullyOpaque(SDL_Surface* argb) {
     return opaque;
 }
 
+std::unordered_set<Texture2D*>& picturesFromFiles() {
+    static std::unordered_set<Texture2D*> pictures;
+    return pictures;
+}
+
 }  // namespace
 
 Texture2D::~Texture2D() {
+    picturesFromFiles().erase(this);
+    dropTinted();
     if (auto renderer = renderer_.lock(); renderer && texture_) {
         renderer->destroyTexture(texture_);
     }
+}
+
+void Texture2D::dropTinted() {
+    if (auto renderer = renderer_.lock(); renderer && tinted_) {
+        renderer->destroyTexture(tinted_);
+    }
+    tinted_ = nullptr;
+}
+
+SDL_Texture* Texture2D::tintedTexture(Color3B color) {
+    if (tinted_ && tint_ == color) {
+        return tinted_;
+    }
+    auto renderer = renderer_.lock();
+    if (!renderer || !texture_ || source_.empty() || tintChanges_ > 3) {
+        return nullptr;
+    }
+    if (tinted_) {
+        ++tintChanges_;
+        dropTinted();
+        if (tintChanges_ > 3) {
+            return nullptr;
+        }
+    }
+    tinted_ = renderer->createTintedTexture(texture_, pixelsWide_, pixelsHigh_, color);
+    tint_ = color;
+    return tinted_;
+}
+
+void Texture2D::rememberSource(const std::string& path) {
+    source_ = path;
+    picturesFromFiles().insert(this);
+}
+
+int Texture2D::remakeAllForDensity() {
+    std::shared_ptr<Renderer> renderer = Director::getInstance()->getRendererShared();
+    int remade = 0;
+    for (Texture2D* texture : picturesFromFiles()) {
+        if (texture->renderer_.lock() != renderer ||
+            std::fabs(texture->pixelsPerPoint_ - renderer->getPixelsPerPoint()) < 1e-3f) {
+            continue;
+        }
+        SurfacePtr pixels(IMG_Load(texture->source_.c_str()));
+        SDL_Texture* old = texture->texture_;
+        if (pixels && texture->makeFrom(pixels.get(), texture->sourcePixelsPerPoint_)) {
+            renderer->destroyTexture(old);
+            ++remade;
+        }
+    }
+    return remade;
 }
 
 bool Texture2D::adopt(SDL_Texture* texture, int pixelsWide, int pixelsHigh) {
@@ -55,6 +115,17 @@ bool Texture2D::init(SDL_Surface* pixels, float sourcePixelsPerPoint) {
         return false;
     }
     renderer_ = renderer;
+    return makeFrom(pixels, sourcePixelsPerPoint);
+}
+
+bool Texture2D::makeFrom(SDL_Surface* pixels, float sourcePixelsPerPoint) {
+    std::shared_ptr<Renderer> renderer = renderer_.lock();
+    if (!renderer) {
+        return false;
+    }
+    sourcePixelsPerPoint_ = sourcePixelsPerPoint;
+    dropTinted();
+    tintChanges_ = 0;
     const float outputPixelsPerPoint = renderer->getPixelsPerPoint();
     const float pointsWide = static_cast<float>(pixels->w) / sourcePixelsPerPoint;
     const float pointsHigh = static_cast<float>(pixels->h) / sourcePixelsPerPoint;

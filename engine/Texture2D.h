@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <string>
+
+#include "engine/Color3B.h"
 #include "engine/Ref.h"
 #include "engine/Size.h"
 
@@ -34,11 +37,26 @@ public:
     // Every pixel fully opaque: drawn untinted it can be copied without blending.
     bool isOpaque() const { return opaque_; }
 
+    // The file the picture was read from: it is made again from it when the
+    // output's density changes (a resize, another screen).
+    void rememberSource(const std::string& path);
+    const std::string& getSource() const { return source_; }
+    // Makes every picture read from a file again at the renderer's pixels per
+    // point, in place: sprites keep their textures. Returns how many.
+    static int remakeAllForDensity();
+
+    // The picture tinted by color (not white), made once and kept while the
+    // same tint is asked for: a plain copy then draws it, with no per-pixel
+    // modulation each frame. nullptr where it cannot be made.
+    SDL_Texture* tintedTexture(Color3B color);
+
 protected:
     ~Texture2D() override;
 
 private:
     bool adopt(SDL_Texture* texture, int pixelsWide, int pixelsHigh);
+    bool makeFrom(SDL_Surface* pixels, float sourcePixelsPerPoint);
+    void dropTinted();
 
     // The renderer may be replaced (headless to windowed); textures of a
     // destroyed renderer are already gone with it.
@@ -50,6 +68,13 @@ private:
     Size contentSize_;
     PixelFormat format_ = PixelFormat::RGBA8888;
     bool opaque_ = false;
+    std::string source_;
+    float sourcePixelsPerPoint_ = 1;
+    SDL_Texture* tinted_ = nullptr;
+    Color3B tint_;
+    // Tints that replaced another: a picture tinted differently from frame to
+    // frame is modulated as it is drawn instead.
+    int tintChanges_ = 0;
 };
 
 }  // namespace engine

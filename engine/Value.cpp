@@ -56,7 +56,8 @@ Value::Value(float value) : type_(Type::real), real_(value) {}
 Value::Value(double value) : type_(Type::real), real_(value) {}
 Value::Value(const char* value) : type_(Type::string), string_(value ? value : "") {}
 Value::Value(std::string value) : type_(Type::string), string_(std::move(value)) {}
-Value::Value(ValueVector value) : type_(Type::vector), vector_(std::make_unique<ValueVector>(std::move(value))) {}
+Value::Value(ValueVector value)
+    : type_(Type::vector), vector_(std::make_unique<ValueVector>(std::move(value))) {}
 Value::Value(ValueMap value) : type_(Type::map), map_(std::make_unique<ValueMap>(std::move(value))) {}
 
 Value::Value(const Value& other)
@@ -121,7 +122,9 @@ double Value::asDouble() const {
     }
 }
 
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+float Value::asFloat() const {
+    return static_cast<float>(asDouble());
+}
 
 bool Value::asBool() const {
     switch (type_) {
@@ -156,9 +159,25 @@ std::string Value::asString() const {
     }
 }
 
-const ValueVector& Value::asValueVector() const { return vector_ ? *vector_ : emptyVector; }
+const ValueVector& Value::asValueVector() const {
+    return vector_ ? *vector_ : emptyVector;
+}
 
-const ValueMap& Value::asValueMap() const { return map_ ? *map_ : emptyMap; }
+const ValueMap& Value::asValueMap() const {
+    return map_ ? *map_ : emptyMap;
+}
+
+ValueVector Value::takeValueVector() {
+    ValueVector taken = vector_ ? std::move(*vector_) : ValueVector();
+    *this = Value();
+    return taken;
+}
+
+ValueMap Value::takeValueMap() {
+    ValueMap taken = map_ ? std::move(*map_) : ValueMap();
+    *this = Value();
+    return taken;
+}
 
 bool Value::operator==(const Value& other) const {
     if (type_ != other.type_) {

@@ -53,6 +53,9 @@ public:
     std::string asString() const;
     const ValueVector& asValueVector() const;
     const ValueMap& asValueMap() const;
+    // Moves the container out (empty when of another type); the value is left empty.
+    ValueVector takeValueVector();
+    ValueMap takeValueMap();
 
     bool operator==(const Value& other) const;
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <set>
+#include <unordered_set>
 
 #include "cards/LocalizedResources.h"
 #include "engine/FileUtils.h"
@@ -73,7 +73,6 @@ std::vector<std::string> filesIn(const std::string& folder) {
         }
         ::closedir(directory);
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -94,6 +93,7 @@ bool SaveDataManager::init() {
 }
 
 void SaveDataManager::reload() {
+    writer_.finish();
     datas.clear();
     unwritten_.clear();
     unreadable_.clear();
@@ -206,11 +206,11 @@ bool SaveDataManager::thumbnailFits(const std::string& fullPath) {
     return width >= 1 && height >= 1 && width <= thumbnailSide && height <= thumbnailSide;
 }
 
-void SaveDataManager::removeLeftoverTemporaries() const {
+void SaveDataManager::removeLeftoverTemporaries(const std::vector<std::string>& names) const {
     // Only this copy writes here (it holds the lock), so any temporary file is
     // what a killed write left.
     const std::string folder = writableFolder() + folderName + "/";
-    for (const auto& name : filesIn(folder)) {
+    for (const auto& name : names) {
         if (FileUtils::isTemporaryName(name)) {
             struct stat info {};
             if (::lstat((folder + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
@@ -259,10 +259,12 @@ void SaveDataManager::loadList() {
     const std::string listPath = writableFolder() + listFileName;
     files->createDirectory(writableFolder() + folderName);
     lockedOut_ = !acquireLock(writableFolder() + folderName);
+    // Read once: with thousands of programs every pass over the folder counts.
+    const std::vector<std::string> names = filesIn(writableFolder() + folderName);
     if (lockedOut_) {
         failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     } else {
-        removeLeftoverTemporaries();
+        removeLeftoverTemporaries(names);
     }
 
     std::optional<ValueMap> list;
@@ -276,7 +278,7 @@ void SaveDataManager::loadList() {
     if (!list) {
         // No list, or one that cannot be read: start from the program files
         // that are there, so no program disappears from the list.
-        recoverFromProgramFiles();
+        recoverFromProgramFiles(names);
         if (!lockedOut_) {
             saveList();
         }
@@ -285,7 +287,7 @@ void SaveDataManager::loadList() {
 
     int64_t storedLastId = (*list)["lastid"].asInt64();
     lastid = static_cast<int32_t>(std::clamp<int64_t>(storedLastId, 0, maxIdentifier));
-    std::set<std::string> seenPaths;
+    std::unordered_set<std::string> seenPaths;
     for (const Value& element : (*list)["datas"].asValueVector()) {
         if (element.getType() != Value::Type::map) {
             std::cerr << "fennickapps: skipped a list entry that is not a dictionary\n";
@@ -302,24 +304,24 @@ void SaveDataManager::loadList() {
         datas.pushBack(record);
         lastid = std::max(lastid, record->identifier);
     }
-    listUnlistedProgramFiles();
+    listUnlistedProgramFiles(names);
     // A number whose file is on disk is taken, listed or not.
-    lastid = std::max(lastid, highestNumberOnDisk());
+    lastid = std::max(lastid, highestNumberOnDisk(names));
     if (listPending_ && !lockedOut_) {
         saveList();
     }
 }
 
-void SaveDataManager::listUnlistedProgramFiles() {
+void SaveDataManager::listUnlistedProgramFiles(const std::vector<std::string>& names) {
     // A program file the list does not name is a program whose list write
     // failed or was cut short (or was undone by another copy's list): it is
     // listed again at the end, in number order.
-    std::set<std::string> listed;
+    std::unordered_set<std::string> listed;
     for (SaveData* record : datas) {
         listed.insert(record->path);
     }
     std::vector<int32_t> numbers;
-    for (const auto& name : filesIn(writableFolder() + folderName)) {
+    for (const auto& name : names) {
         auto number = numberOfProgramFile(name);
         // Plain files only: a folder or a link at a program's name is no program.
         struct stat info {};
@@ -389,15 +391,15 @@ SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
     return record;
 }
 
-void SaveDataManager::recoverFromProgramFiles() {
+void SaveDataManager::recoverFromProgramFiles(const std::vector<std::string>& names) {
     datas.clear();
     lastid = 0;
-    listUnlistedProgramFiles();
+    listUnlistedProgramFiles(names);
 }
 
-int32_t SaveDataManager::highestNumberOnDisk() const {
+int32_t SaveDataManager::highestNumberOnDisk(const std::vector<std::string>& names) {
     int32_t highest = 0;
-    for (const auto& name : filesIn(writableFolder() + folderName)) {
+    for (const auto& name : names) {
         if (auto number = numberOfProgramFile(name)) {
             highest = std::max(highest, *number);
         }
@@ -410,6 +412,18 @@ bool SaveDataManager::numberIsFree(int32_t number) const {
     struct stat info {};
     return ::lstat((writableFolder() + programPath(number)).c_str(), &info) != 0 &&
            ::lstat((writableFolder() + imagePath(number)).c_str(), &info) != 0;
+}
+
+void SaveDataManager::setWriteListener(const void* owner, std::function<void()> listener) {
+    listenerOwner_ = owner;
+    writeListener_ = std::move(listener);
+}
+
+void SaveDataManager::clearWriteListener(const void* owner) {
+    if (listenerOwner_ == owner) {
+        listenerOwner_ = nullptr;
+        writeListener_ = nullptr;
+    }
 }
 
 bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
@@ -449,6 +463,23 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
     ValueVector withTitle = program;
     withTitle.push_back(Value(ValueMap{{titleKey, Value(data->title)}}));
     auto* files = FileUtils::getInstance();
+    if (writer_.isInBackground() && listed && !unwritten_.contains(data) && !listPending_) {
+        // A listed program's file alone: written behind, its outcome told later.
+        const std::string full = writableFolder() + data->path;
+        writer_.write(full, engine::PropertyList::toXml(Value(withTitle)), [this, full](int error) {
+            if (error != 0) {
+                failWith(Failure::Kind::write, error, full);
+            } else if (failure_ && failure_->kind == Failure::Kind::write) {
+                failure_.reset();
+            }
+            if (writeListener_) {
+                writeListener_();
+            }
+        });
+        return listed;
+    }
+    // Anything else keeps its place after the writes handed over before it.
+    writer_.finish();
     files->createDirectory(writableFolder() + folderName);
     // The program file first: a list never names a file that is not there,
     // and a file the list misses is listed again at start-up.
@@ -473,6 +504,7 @@ bool SaveDataManager::saveList() {
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
+    writer_.finish();
     ValueVector entries;
     for (SaveData* record : datas) {
         if (unwritten_.contains(record)) {
@@ -502,6 +534,7 @@ bool SaveDataManager::removeData(SaveData* data) {
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
+    writer_.finish();
     engine::RefPtr<SaveData> keep(data);  // the list may hold the last reference
     const long position = static_cast<long>(datas.getIndex(data));
     datas.eraseObject(data);
@@ -529,6 +562,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     if (!data || data->path.empty() || !isInsideSaveFolder(data->path)) {
         return {};
     }
+    writer_.finish();  // a save of this program may still be on its way
     const std::string full = writableFolder() + data->path;
     int error = 0;
     auto text = FileUtils::getInstance()->readFile(full, error);
@@ -565,6 +599,7 @@ void SaveDataManager::saveImage(SaveData* data, engine::RenderTexture* texture,
     // Only for a program whose file is on disk, in a folder this copy owns.
     if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && datas.contains(data) &&
         !unwritten_.contains(data) && !unreadable_.contains(data)) {
+        writer_.finish();
         auto* files = FileUtils::getInstance();
         files->createDirectory(writableFolder() + folderName);
         auto png = texture->encodePng(true);

@@ -11,6 +11,7 @@
 #include "engine/Value.h"
 #include "engine/Vector.h"
 #include "saves/SaveData.h"
+#include "saves/SaveWriter.h"
 
 // The store of saved programs under <writable folder>/savedatas: the list
 // file "list.plist", one program file "N.plist" and one thumbnail "imgN.png"
@@ -84,6 +85,19 @@ class SaveDataManager : public engine::Ref {
     // copy of the application).
     void releaseLock();
 
+    // Program files of listed programs are then written by a thread of
+    // their own, in order, and their outcome (lastFailure) arrives through
+    // the main thread's queue. Every other write first waits for those, so
+    // the order on disk stays the order of the saves.
+    void writeInBackground() { writer_.start(); }
+    void writeImmediately() { writer_.stop(); }
+    // Waits until every save handed over is on disk; before the program ends.
+    void finishWrites() { writer_.finish(); }
+    // Told on the main thread when a save written in the background has
+    // failed or succeeded; one listener at a time (the open editor).
+    void setWriteListener(const void* owner, std::function<void()> listener);
+    void clearWriteListener(const void* owner);
+
     static std::string boundedTitle(const std::string& title);
 
     // The local time as the titles show it: 2030/1/1 0:0:9.
@@ -97,14 +111,15 @@ class SaveDataManager : public engine::Ref {
   private:
     std::string writableFolder() const;
     void loadList();
-    void recoverFromProgramFiles();
-    void listUnlistedProgramFiles();
-    void removeLeftoverTemporaries() const;
+    // names: the save folder's entries, read once at start-up.
+    void recoverFromProgramFiles(const std::vector<std::string>& names);
+    void listUnlistedProgramFiles(const std::vector<std::string>& names);
+    void removeLeftoverTemporaries(const std::vector<std::string>& names) const;
     bool acquireLock(const std::string& folder);
     SaveData* recordFromEntry(const engine::ValueMap& entry);
     SaveData* recordFromProgramFile(int32_t number);
     bool failWith(Failure::Kind kind, int error, const std::string& path);
-    int32_t highestNumberOnDisk() const;
+    static int32_t highestNumberOnDisk(const std::vector<std::string>& names);
     bool numberIsFree(int32_t number) const;
     void keepAside(const std::string& relativePath) const;
 
@@ -119,4 +134,8 @@ class SaveDataManager : public engine::Ref {
     int lockDescriptor_ = -1;
     std::string lockedFolder_;
     bool lockedOut_ = false;
+    const void* listenerOwner_ = nullptr;
+    std::function<void()> writeListener_;
+    // Last: it finishes its writes before the rest goes.
+    SaveWriter writer_;
 };

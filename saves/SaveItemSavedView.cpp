@@ -24,8 +24,12 @@ void SaveItemSavedView::setSaveData(SaveData* data) {
     // anything decodes it.
     if (!path.empty() && SaveDataManager::thumbnailFits(path)) {
         // The thumbnail may have been rewritten since it was last shown.
-        engine::Director::getInstance()->getTextureCache()->removeTextureForKey(path);
+        auto* cache = engine::Director::getInstance()->getTextureCache();
+        cache->removeTextureForKey(path);
         showThumbnail(path);
+        // Read from disk at every binding anyway: only the tile's sprite holds
+        // it, so it goes when the tile is bound to another program.
+        cache->removeTextureForKey(path);
     } else {
         showPicture("res/r_record_beginning.png");
     }

@@ -10,6 +10,7 @@
 
 #include "EditorFixture.h"
 #include "editor/SaveProblemSign.h"
+#include "engine/Director.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 class FieldSaveFailureTest : public EditorFixture {
   protected:
     void TearDown() override {
+        SaveDataManager::getInstance()->writeImmediately();
         engine::FileUtils::getInstance()->failWritesWith = nullptr;
         EditorFixture::TearDown();
     }
@@ -41,6 +43,33 @@ class FieldSaveFailureTest : public EditorFixture {
         engine::FileUtils::getInstance()->failWritesWith = [error](const std::string&) { return error; };
     }
 };
+
+TEST_F(FieldSaveFailureTest, SavesWrittenBehindTheFramesStillShowTheSignAndRetry) {
+    openEditor();
+    put("led1", 0);
+    editor->saveField();  // stored: later saves of it are handed to the writer
+    auto* store = SaveDataManager::getInstance();
+    store->writeInBackground();
+    failWrites(ENOSPC);
+    dragOut("led0", 1);
+    store->finishWrites();
+    EXPECT_FALSE(editor->saveSign().isShown());  // told through the main thread's queue
+    harness.stepFrames(1);
+    EXPECT_TRUE(editor->saveSign().isShown());
+    closeTeacherAlert();
+    // Once the drop has settled, waiting for the retry keeps no frames coming:
+    // the loop may sleep until it.
+    harness.step(1.0f);
+    EXPECT_GT(engine::Director::getInstance()->secondsUntilNextFrame(), 1.0);
+
+    engine::FileUtils::getInstance()->failWritesWith = nullptr;
+    harness.step(SaveProblemSign::retrySeconds + 0.5f);  // the retry is handed over too
+    store->finishWrites();
+    harness.stepFrames(1);
+    EXPECT_FALSE(editor->saveSign().isShown());
+    store->writeImmediately();
+    EXPECT_EQ(cardsOnDisk(), 2u);
+}
 
 TEST_F(FieldSaveFailureTest, FullDiskShowsTheSignTellsTheTeacherOnceAndSavesWhenItCan) {
     openEditor();

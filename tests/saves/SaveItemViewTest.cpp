@@ -163,6 +163,24 @@ TEST_F(SaveItemViewTest, ThumbnailIsShownWhenPresentAndReadAgainWhenRewritten) {
     EXPECT_EQ(savedTile->pictureArea->getChildren().size(), 2u);
 }
 
+TEST_F(SaveItemViewTest, AThumbnailGoesWithTheTileBindingThatShowedIt) {
+    engine::RefPtr<SaveData> other = SaveData::create();
+    other->imagepath = "savedatas/img2.png";
+    const std::string first = folder + "/data/savedatas/img1.png";
+    HeadlessHarness::writeSolidPng(first, 200, 200, {0, 0, 255, 255});
+    HeadlessHarness::writeSolidPng(folder + "/data/savedatas/img2.png", 240, 240, {0, 255, 0, 255});
+    auto* cache = engine::Director::getInstance()->getTextureCache();
+    savedTile->setSaveData(record.get());
+    engine::RefPtr<engine::Texture2D> shown =
+        static_cast<engine::Sprite*>(savedTile->pictureArea->getChildren().at(0))->getTexture();
+    const std::size_t cached = cache->size();
+    savedTile->setSaveData(other.get());  // the tile reused for another program
+    engine::AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(cache->getTextureForKey(first), nullptr);
+    EXPECT_EQ(shown->getReferenceCount(), 1u);  // only this test still holds the old thumbnail
+    EXPECT_EQ(cache->size(), cached);           // the new one is not kept by the cache either
+}
+
 TEST_F(SaveItemViewTest, ThumbnailPathOutsideTheSaveFolderIsNeverRead) {
     HeadlessHarness::writeSolidPng(folder + "/data/elsewhere.png", 200, 200, {0, 0, 255, 255});
     record->imagepath = "savedatas/../elsewhere.png";

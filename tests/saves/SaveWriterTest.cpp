@@ -1,0 +1,139 @@
+// Saves written behind the frames: the main thread hands the file over and
+// goes on; the order on disk, the atomic write, the last state at exit and
+// the failure sign all still hold.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/PropertyList.h"
+#include "saves/SaveStoreFixture.h"
+
+namespace {
+
+class SaveWriterTest : public SaveStoreFixture {
+  protected:
+    void SetUp() override {
+        SaveStoreFixture::SetUp();
+        store()->writeInBackground();
+    }
+    void TearDown() override {
+        store()->writeImmediately();
+        store()->clearWriteListener(this);
+        runMainThreadQueue();
+        SaveStoreFixture::TearDown();
+    }
+    static void runMainThreadQueue() {
+        engine::Director::getInstance()->getScheduler()->runFunctionsInCocosThread();
+    }
+
+    // The cards of a program file on disk, without its title entry.
+    std::size_t cardsOnDisk(const SaveData* record, const std::string& under = "") {
+        auto program = engine::PropertyList::parseVector(readRaw(under + record->path));
+        if (!program) {
+            return static_cast<std::size_t>(-1);
+        }
+        std::size_t cards = 0;
+        for (const Value& element : *program) {
+            cards += element.asValueMap().count("tab");
+        }
+        return cards;
+    }
+};
+
+TEST_F(SaveWriterTest, ABurstOfDropsThenTheEndOfTheProgramLeavesTheLastStateOnDisk) {
+    engine::RefPtr<SaveData> record = storeNew(1);
+    for (int cards = 2; cards <= 40; ++cards) {
+        store()->saveProgram(record.get(), programWith(cards));
+    }
+    store()->finishWrites();  // what the program does before it ends
+    EXPECT_EQ(cardsOnDisk(record.get()), 40u);
+    runMainThreadQueue();
+    EXPECT_FALSE(store()->lastFailure());
+    for (const auto& item : fs::directory_iterator(root_ / "savedatas")) {
+        EXPECT_FALSE(FileUtils::isTemporaryName(item.path().filename().string()));
+    }
+}
+
+TEST_F(SaveWriterTest, WritesReachTheDiskInTheOrderOfTheSaves) {
+    engine::RefPtr<SaveData> first = storeNew(1);
+    store()->finishWrites();
+    std::mutex lock;
+    std::vector<std::string> written;
+    FileUtils::getInstance()->failWritesWith = [&](const std::string& path) {
+        std::lock_guard<std::mutex> guard(lock);
+        written.push_back(fs::path(path).filename().string());
+        return 0;
+    };
+    store()->saveProgram(first.get(), programWith(2));  // handed over
+    engine::RefPtr<SaveData> second = storeNew(1);      // a new program: its file, then the list
+    store()->saveProgram(first.get(), programWith(3));
+    store()->finishWrites();
+    const std::vector<std::string> expected{"1.plist", "2.plist", "list.plist", "1.plist"};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(cardsOnDisk(first.get()), 3u);
+    EXPECT_EQ(listOnDisk()["datas"].asValueVector().size(), 2u);
+}
+
+TEST_F(SaveWriterTest, AFailedWriteIsToldOnTheMainThreadAndASaveThatWorksClearsIt) {
+    engine::RefPtr<SaveData> record = storeNew(1);
+    int told = 0;
+    store()->setWriteListener(this, [&] { ++told; });
+    FileUtils::getInstance()->failWritesWith = [](const std::string& path) {
+        return path.find("1.plist") != std::string::npos ? ENOSPC : 0;
+    };
+    store()->saveProgram(record.get(), programWith(2));
+    store()->finishWrites();
+    EXPECT_EQ(told, 0);  // nothing is told off the main thread
+    runMainThreadQueue();
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(store()->lastFailure());
+    EXPECT_EQ(store()->lastFailure()->error, ENOSPC);
+    EXPECT_EQ(cardsOnDisk(record.get()), 1u);  // the previous file is whole
+
+    FileUtils::getInstance()->failWritesWith = nullptr;
+    store()->saveProgram(record.get(), programWith(3));  // the sign's retry
+    store()->finishWrites();
+    runMainThreadQueue();
+    EXPECT_EQ(told, 2);
+    EXPECT_FALSE(store()->lastFailure());
+    EXPECT_EQ(cardsOnDisk(record.get()), 3u);
+}
+
+TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundWriteLeavesThePreviousFileWhole) {
+    store()->writeImmediately();  // no thread across the fork
+    const fs::path folder = root_ / "crashed";
+    fs::create_directories(folder);
+    // Each step of the write in turn: create, write, flush, close, rename.
+    for (long step = 1; step <= 5; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        fs::remove_all(folder / "savedatas");
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileUtils::getInstance()->setWritablePath(folder.string());
+            store()->reload();
+            engine::RefPtr<SaveData> record = SaveData::create();
+            store()->saveProgram(record.get(), programWith(2));
+            store()->writeInBackground();
+            FileUtils::getInstance()->setKillAtWriteStep(FileUtils::getInstance()->writeStepCount() + step);
+            store()->saveProgram(record.get(), programWith(3));
+            store()->finishWrites();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 77);  // the writer died, as a crash would end it
+        FileUtils::getInstance()->setWritablePath(folder.string());
+        store()->reload();
+        ASSERT_EQ(store()->getDatas().size(), 1u);
+        EXPECT_EQ(cardsOnDisk(store()->getDatas().at(0), "crashed/"), 2u);
+        FileUtils::getInstance()->setWritablePath(root_.string());
+        store()->reload();
+    }
+}
+
+}  // namespace

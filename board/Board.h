@@ -34,6 +34,7 @@ class Board {
     // The BASIC line number the jam board is running now (nullopt when it is
     // idle or runs a typed command); on latte the line of the running file.
     std::optional<int> runningLine() const { return firmware_->runningLine(); }
+    bool idle() const { return firmware_->idle(); }
     // What the board has sent back on the serial line since the last call:
     // its answers only, each line ended with CR LF (see Timeline).
     std::string takeOutput();

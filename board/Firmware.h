@@ -19,4 +19,7 @@ class Firmware {
     // The line of the program being run now; nullopt when nothing runs or
     // the firmware cannot say.
     virtual std::optional<int> runningLine() const = 0;
+    // Nothing runs and nothing waits to be taken: moving the clock on would
+    // change nothing the board shows.
+    virtual bool idle() const = 0;
 };

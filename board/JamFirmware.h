@@ -26,6 +26,7 @@ class JamFirmware : public Firmware {
     void receive(unsigned char byte, BoardMicros now) override;
     void advanceTo(BoardMicros time) override;
     std::size_t lostBytes() const override { return keys_.lost(); }
+    bool idle() const override { return !interpreter_.active() && keys_.empty() && !breakRequested_; }
     std::optional<int> runningLine() const override { return interpreter_.runningLine(); }
 
     const BasicProgram& program() const { return program_; }

@@ -33,6 +33,7 @@ class LatteFirmware : public Firmware {
     void receive(unsigned char byte, BoardMicros now) override;
     void advanceTo(BoardMicros time) override;
     std::size_t lostBytes() const override { return input_.lost(); }
+    bool idle() const override { return !machine_.running() && input_.empty(); }
     std::optional<int> runningLine() const override { return machine_.runningLine(); }
 
     Mode mode() const { return mode_; }

@@ -123,7 +123,12 @@ bool FieldScene::init(SaveData* data) {
     numberEntry_ = std::make_unique<NumberEntry>(this, [this] { saveField(); });
     targetChooser_ = std::make_unique<TargetChooser>(this, targetButton, [this] { applyTarget(); });
     LinkScreen screen;
-    screen.refreshPortLabel = [this] { portChooser_->refreshPortLabel(); };
+    screen.refreshPortLabel = [this] {
+        portChooser_->refreshPortLabel();
+        if (boardView_) {
+            boardView_->wake();  // another port may be chosen now: the board on screen powers off
+        }
+    };
     screen.openSettings = [this] { openSettings(); };
     // The stop mark ends the send after its current byte and stops the board:
     // the program may already run, or an old one still does.
@@ -153,7 +158,10 @@ bool FieldScene::init(SaveData* data) {
     link_ = std::make_unique<LinkWorkers>(std::move(screen), linkOptions);
     panels_->setStopBoard([this] { link_->startStop(); });
     portChooser_ = std::make_unique<PortChooser>(this, portInput, portLabel, portSpinner,
-                                                 [this](int32_t index) { link_->choosePort(index); });
+                                                 [this](int32_t index) {
+                                                     link_->choosePort(index);
+                                                     boardView_->wake();
+                                                 });
     registerListeners();
     gestures_->installRowButtonListeners();
     boardView_ = std::make_unique<VirtualBoardView>(*this);

@@ -5,9 +5,11 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/FieldScene.h"
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/LayerColor.h"
+#include "engine/Scheduler.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/TransferPanels.h"
 #include "link/VirtualBoardPort.h"
@@ -43,6 +45,16 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
     if (VirtualBoardPort* port = virtualPort()) {
         port->wire()->clear();  // what a transfer of an editor left before wrote is not for this board
         port->wire()->setAnswering(answersTransfers);
+        // The board sleeps while nothing happens, so an idle editor draws no
+        // frames; bytes written to it wake it on the main thread.
+        std::weak_ptr<bool> alive = alive_;
+        port->wire()->setOnArrival([alive, this] {
+            engine::Director::getInstance()->getScheduler()->performFunctionInCocosThread([alive, this] {
+                if (alive.lock()) {
+                    wake();
+                }
+            });
+        }, this);
     }
     panel_ = BoardPanel::create();
     if (panel_) {
@@ -69,20 +81,37 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
         scene_.addChild(button_.get());
         PressListener::attach(button_.get(), [this] { panelOpen() ? closePanel() : openPanel(); });
     }
-    scene_.schedule([this](float seconds) { update(seconds); }, kUpdateKey);
+    wake();
 }
 
 VirtualBoardView::~VirtualBoardView() {
+    alive_.reset();
     scene_.unschedule(kUpdateKey);
     if (VirtualBoardPort* port = virtualPort()) {
-        port->wire()->setAnswering(false);  // nobody runs the board on screen any more
+        port->wire()->detach(this);  // nobody runs the board on screen any more, unless a newer editor does
     }
     if (tone_) {
         tone_->silence();
     }
 }
 
+void VirtualBoardView::wake() {
+    if (!awake_) {
+        awake_ = true;
+        scene_.schedule([this](float seconds) { update(seconds); }, kUpdateKey);
+    }
+}
+
+void VirtualBoardView::sleepWhenStill() {
+    const bool carMoving = panelOpen() && board_.outputs() != 0;
+    if (awake_ && !board_.busy() && beepLeft_ <= 0 && !carMoving) {
+        awake_ = false;
+        scene_.unschedule(kUpdateKey);
+    }
+}
+
 void VirtualBoardView::openPanel() {
+    wake();
     if (panel_) {
         panel_->setVisible(true);
         panel_->setShowsCar(showsCar());
@@ -155,6 +184,7 @@ void VirtualBoardView::update(float seconds) {
         panel_->setShowsCar(showsCar());
         panel_->show(board_, car_, beepLeft_ > 0);
     }
+    sleepWhenStill();
 }
 
 void VirtualBoardView::highlightRow(std::optional<int> row) {

@@ -37,6 +37,9 @@ class VirtualBoardView {
     void update(float seconds);
     void openPanel();
     void closePanel();
+    // Runs the board on every frame until it is still again: nothing to
+    // hand over or run, no beep, no car driving on the open panel.
+    void wake();
     bool panelOpen() const { return panel_ && panel_->isVisible(); }
     // Leaving the editor: the board goes dark and quiet at once.
     void powerOff();
@@ -52,6 +55,7 @@ class VirtualBoardView {
   private:
     void highlightRow(std::optional<int> row);
     bool showsCar() const;
+    void sleepWhenStill();
 
     FieldScene& scene_;
     VirtualBoard board_;
@@ -63,4 +67,6 @@ class VirtualBoardView {
     std::optional<int> highlightedRow_;
     double beepLeft_ = 0;
     std::size_t transfersSeen_ = 0;
+    bool awake_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

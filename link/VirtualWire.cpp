@@ -3,12 +3,36 @@
 #include <iterator>
 
 void VirtualWire::push(Item item) {
-    std::lock_guard lock(mutex_);
-    if (items_.size() >= kMaxPending) {
-        items_.pop_front();
-        ++dropped_;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        if (items_.size() >= kMaxPending) {
+            items_.pop_front();
+            ++dropped_;
+        }
+        if (items_.empty()) {
+            wake = onArrival_;
+        }
+        items_.push_back(item);
     }
-    items_.push_back(item);
+    if (wake) {
+        wake();
+    }
+}
+
+void VirtualWire::setOnArrival(std::function<void()> onArrival, const void* owner) {
+    std::lock_guard lock(mutex_);
+    onArrival_ = std::move(onArrival);
+    owner_ = owner;
+}
+
+void VirtualWire::detach(const void* owner) {
+    std::lock_guard lock(mutex_);
+    if (owner_ == owner) {
+        onArrival_ = nullptr;
+        owner_ = nullptr;
+        answering_ = false;
+    }
 }
 
 std::vector<VirtualWire::Item> VirtualWire::takeAll() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ class VirtualWire {
     static constexpr std::size_t kMaxPending = 1 << 16;
 
     void push(Item item);
+    // Called on the writer's thread when an item arrives on an empty wire, so
+    // whoever runs the board can wake up; null for none.
+    // owner names who runs the board now: a newer editor takes the wire over
+    // before the older one is gone, and the older one's detach then leaves it be.
+    void setOnArrival(std::function<void()> onArrival, const void* owner);
+    // Clears the wake-up and answering when owner is still the one that set them.
+    void detach(const void* owner);
     std::vector<Item> takeAll();
     void clear();
     std::size_t dropped() const;
@@ -42,6 +50,8 @@ class VirtualWire {
   private:
     mutable std::mutex mutex_;
     std::deque<Item> items_;
+    std::function<void()> onArrival_;
+    const void* owner_ = nullptr;
     std::size_t dropped_ = 0;
     bool answering_ = false;
     std::string replies_;

@@ -26,6 +26,8 @@ class VirtualBoard {
     void powerOff();
 
     bool poweredOn() const { return board_ != nullptr; }
+    // Bytes still to hand over, or a board that runs or has keys to take.
+    bool busy() const { return !pending_.empty() || (board_ && !board_->idle()); }
     bool led() const;
     int outputs() const;
     // Pulse width in microseconds on output pin (1 to 6), 0 when none.

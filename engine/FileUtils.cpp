@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Platform.h"
 #include "engine/PropertyList.h"
 
 #ifndef FENNICK_BUILD_RESOURCE_DIR
@@ -62,6 +63,10 @@ FileUtils* FileUtils::getInstance() {
 FileUtils::FileUtils() {
     if (const char* override = std::getenv("FENNICK_RESOURCE_PATH"); override && *override) {
         searchPaths_.push_back(withSlash(override));
+    }
+    // A packaged program carries its resources beside itself.
+    if (std::string program = Platform::programFolder(); !program.empty()) {
+        searchPaths_.push_back(withSlash(program) + "resources/");
     }
     for (const char* folder : {FENNICK_BUILD_RESOURCE_DIR, FENNICK_INSTALL_RESOURCE_DIR}) {
         if (*folder) {
@@ -138,6 +143,8 @@ std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) {
         if (const char* override = std::getenv("FENNICK_WRITABLE_PATH"); override && *override) {
             writablePath_ = withSlash(override);
+        } else if (std::string folder = Platform::userDataFolder(); !folder.empty()) {
+            writablePath_ = withSlash(folder);
         } else if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && isAbsolute(dataHome)) {
             writablePath_ = withSlash(dataHome) + "fennickapps/";
         } else if (const char* home = std::getenv("HOME"); home && *home) {
@@ -161,7 +168,7 @@ bool FileUtils::createDirectory(const std::string& path) const {
 bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return Platform::replaceFile(from, to);
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& path) const {
@@ -177,7 +184,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& pa
     written = (::close(descriptor) == 0) && written;
     if (written) {
         ::fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0);
-        written = ::rename(temporary.c_str(), path.c_str()) == 0;
+        written = Platform::replaceFile(temporary, path);
     }
     if (!written) {
         ::unlink(temporary.c_str());

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "link/SerialBackend.h"
+#ifdef _WIN32
+#include "link/WindowsSerialPort.h"
+#else
 #include "link/TermiosPort.h"
+#endif
 
 // The machine's own ports: USB serial adapters listed through libserialport,
 // opened and written through the terminal interface (libserialport cannot
@@ -16,5 +20,9 @@ class SystemSerialBackend : public SerialBackend {
     bool writeByte(std::uint8_t byte) override;
 
   private:
+#ifdef _WIN32
+    WindowsSerialPort port_;
+#else
     TermiosPort port_;
+#endif
 };

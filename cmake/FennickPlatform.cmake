@@ -14,7 +14,8 @@ set(FENNICK_POSIX_ONLY_SOURCES
     tests/link/TermiosPortTest.cpp
     tests/link/PseudoTerminalTest.cpp
     tests/board/BoardPtyTest.cpp
-    tests/board/FennickBoardCommandTest.cpp)
+    tests/board/FennickBoardCommandTest.cpp
+    tests/editor/FieldSavingTest.cpp)
 # Test folders that start Linux programs, an X server or the installed tree.
 set(FENNICK_POSIX_ONLY_TEST_FOLDERS app e2e tools)
 
@@ -30,6 +31,15 @@ if(WIN32)
     add_compile_definitions(_USE_MATH_DEFINES _POSIX_THREAD_SAFE_FUNCTIONS NOMINMAX WIN32_LEAN_AND_MEAN
                             _WIN32_WINNT=0x0A00)
     add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/engine/platform/PosixOnWindows.h")
+    # Each program keeps its own main(); SDL's WinMain wrapper is not needed.
+    add_compile_definitions(SDL_MAIN_HANDLED)
+    get_target_property(sdl_options PkgConfig::SDL2 INTERFACE_COMPILE_OPTIONS)
+    list(REMOVE_ITEM sdl_options "-Dmain=SDL_main")
+    set_property(TARGET PkgConfig::SDL2 PROPERTY INTERFACE_COMPILE_OPTIONS ${sdl_options})
+    # libtool makes SDL2_image and SDL2_ttf static when their libraries
+    # (libpng, FreeType, zlib) are static: the programs link those too.
+    set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_DIRECTORIES ${SDL2_STATIC_LIBRARY_DIRS})
+    set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${SDL2_STATIC_LIBRARIES})
     # Files open in binary mode, as on Linux (no newline translation).
     find_file(FENNICK_MINGW_BINMODE binmode.o PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH)
     if(FENNICK_MINGW_BINMODE)

@@ -26,7 +26,9 @@ sources=(
   "googletest 1.12.1"
 )
 
-key=$( (printf '%s\n' "${sources[@]}"; cat "$0") | sha256sum | cut -c1-12)
+# Raised whenever the build steps below change what ends in the prefix.
+recipe=1
+key=$( (printf '%s\n' "${sources[@]}"; echo "recipe $recipe") | sha256sum | cut -c1-12)
 cache=${FENNICK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fennickapps}
 prefix=$cache/windows-$key
 if [ -f "$prefix/.complete" ]; then
@@ -34,8 +36,9 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+# A run that stopped half-way is resumed: the sources and every finished
+# library are kept until the prefix is complete.
 work=$cache/windows-work-$key
-rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/parts" "$work/src" "$prefix"
 cat > "$work/apt/sources.list" <<LIST
 deb-src http://deb.debian.org/debian bookworm main
@@ -53,9 +56,10 @@ apt_opts=(
 )
 log=$work/build.log
 echo "Building the Windows libraries into $prefix (log: $log)" >&2
-apt-get "${apt_opts[@]}" -qq update >>"$log" 2>&1
 cd "$work/src"
+[ -f .fetched ] || apt-get "${apt_opts[@]}" -qq update >>"$log" 2>&1
 for source in "${sources[@]}"; do
+  [ -f .fetched ] && break
   read -r name upstream <<<"$source"
   # Newest first: a revision still listed may already be gone from the pool.
   fetched=
@@ -82,10 +86,13 @@ for source in "${sources[@]}"; do
   fi
   echo "  source $name $fetched" >&2
 done
+touch .fetched
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 export CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
+# The libraries' own sdl2-config and friends, never the system's.
+export PATH="$prefix/bin:$PATH" SDL2_CONFIG="$prefix/bin/sdl2-config"
 # libtool would call winepath while linking.
 export lt_cv_to_host_file_cmd=func_convert_file_noop
 export lt_cv_to_tool_file_cmd=func_convert_file_noop
@@ -93,7 +100,7 @@ export WINEDEBUG=-all WINEPREFIX=$work/wineprefix-unused
 cc=$host-gcc-posix
 cxx=$host-g++-posix
 
-unpacked() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n1; }
+unpacked() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n1; }
 configure_make() {
   # Some of Debian's repacked sources come without a generated configure.
   [ -x configure ] || { NOCONFIGURE=1 ./autogen.sh || autoreconf -fi; } >>"$log" 2>&1
@@ -101,65 +108,82 @@ configure_make() {
   make -j"$jobs" >>"$log" 2>&1
   make install >>"$log" 2>&1
 }
-step() { echo "  $1" >&2; }
+# Each library once: step NAME returns false when it was built before.
+step() {
+  [ -f "$prefix/.built-$1" ] && return 1
+  echo "  $1" >&2
+}
+done_step() { touch "$prefix/.built-$1"; }
 
-step zlib
-# Built by hand: Debian's source lacks the win32 resource file its makefiles want.
-cd "$(unpacked zlib)"
-for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
-  $cc -O2 -c $c.c -o $c.o
-done
-$host-ar rcs "$prefix/lib/libz.a" ./*.o 2>/dev/null || { mkdir -p "$prefix/lib"; $host-ar rcs "$prefix/lib/libz.a" ./*.o; }
-mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
-cp zlib.h zconf.h "$prefix/include/"
-cat > "$prefix/lib/pkgconfig/zlib.pc" <<PC
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-Name: zlib
-Description: zlib compression library
-Version: 1.2.13
-Libs: -L\${libdir} -lz
-Cflags: -I\${includedir}
-PC
+if step zlib; then
+  # Built by hand: Debian's source lacks the win32 resource file its makefiles want.
+  cd "$(unpacked zlib)"
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    $cc -O2 -c $c.c -o $c.o
+  done
+  mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
+  $host-ar rcs "$prefix/lib/libz.a" ./*.o
+  cp zlib.h zconf.h "$prefix/include/"
+  printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' 'Name: zlib' \
+    'Description: zlib compression library' 'Version: 1.2.13' 'Libs: -L${libdir} -lz' 'Cflags: -I${includedir}' \
+    > "$prefix/lib/pkgconfig/zlib.pc"
+  done_step zlib
+fi
 
-step libpng
-cd "$(unpacked libpng1.6)"
-configure_make --disable-static --enable-shared
+if step libpng; then
+  cd "$(unpacked libpng1.6)"
+  configure_make --disable-static --enable-shared
+  done_step libpng
+fi
 
-step freetype
-cd "$(unpacked freetype)"
-configure_make --disable-shared --enable-static --with-zlib=yes --with-png=no --with-bzip2=no \
-  --with-harfbuzz=no --with-brotli=no
+if step freetype; then
+  cd "$(unpacked freetype)"
+  configure_make --disable-shared --enable-static --with-zlib=yes --with-png=no --with-bzip2=no \
+    --with-harfbuzz=no --with-brotli=no
+  done_step freetype
+fi
 
-step SDL2
-cd "$(unpacked libsdl2)"
-configure_make --disable-static --enable-shared
+if step SDL2; then
+  cd "$(unpacked libsdl2)"
+  configure_make --disable-static --enable-shared
+  done_step SDL2
+fi
 
-step SDL2_image
-cd "$(unpacked libsdl2-image)"
-configure_make --disable-static --enable-shared --disable-stb-image --enable-png --disable-png-shared \
-  --disable-jpg --disable-tif --disable-webp --disable-avif --disable-jxl --disable-wic
+if step SDL2_image; then
+  cd "$(unpacked libsdl2-image)"
+  configure_make --disable-static --enable-shared --disable-stb-image --enable-png --disable-png-shared \
+    --disable-jpg --disable-save-jpg --disable-tif --disable-webp --disable-avif --disable-jxl \
+    --disable-sdltest
+  done_step SDL2_image
+fi
 
-step SDL2_ttf
-cd "$(unpacked libsdl2-ttf)"
-configure_make --disable-static --enable-shared --disable-harfbuzz --disable-freetype-builtin \
-  --disable-harfbuzz-builtin
+if step SDL2_ttf; then
+  cd "$(unpacked libsdl2-ttf)"
+  configure_make --disable-static --enable-shared --disable-harfbuzz --disable-freetype-builtin \
+    --disable-harfbuzz-builtin --disable-sdltest
+  done_step SDL2_ttf
+fi
 
-step libplist
-cd "$(unpacked libplist)"
-configure_make --disable-static --enable-shared --without-cython
+if step libplist; then
+  cd "$(unpacked libplist)"
+  configure_make --disable-static --enable-shared --without-cython
+  done_step libplist
+fi
 
-step libserialport
-cd "$(unpacked libserialport)"
-configure_make --disable-static --enable-shared
+if step libserialport; then
+  cd "$(unpacked libserialport)"
+  configure_make --disable-static --enable-shared
+  done_step libserialport
+fi
 
-step GoogleTest
-cd "$(unpacked googletest)"
-cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF >>"$log" 2>&1
-cmake --build build -j"$jobs" >>"$log" 2>&1
-cmake --install build >>"$log" 2>&1
+if step GoogleTest; then
+  cd "$(unpacked googletest)"
+  cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF >>"$log" 2>&1
+  cmake --build build -j"$jobs" >>"$log" 2>&1
+  cmake --install build >>"$log" 2>&1
+  done_step GoogleTest
+fi
 
 touch "$prefix/.complete"
 rm -rf "$work"

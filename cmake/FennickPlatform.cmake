@@ -4,7 +4,8 @@
 # (WindowsSerialPort.cpp, PlatformWindows.cpp) is built only for Windows, one
 # that ends with "Posix" only elsewhere. The sources listed in
 # FENNICK_POSIX_ONLY_SOURCES use the terminal interface, pseudo-terminals or
-# fontconfig, which Windows does not have; the Windows build leaves them out
+# fontconfig, or test through pseudo-terminals, inotify or fork(), which
+# Windows does not have; the Windows build leaves them out
 # (their Windows counterparts are the *Windows.cpp files).
 set(FENNICK_POSIX_ONLY_SOURCES
     link/TermiosPort.cpp
@@ -15,7 +16,9 @@ set(FENNICK_POSIX_ONLY_SOURCES
     tests/link/PseudoTerminalTest.cpp
     tests/board/BoardPtyTest.cpp
     tests/board/FennickBoardCommandTest.cpp
-    tests/editor/FieldSavingTest.cpp)
+    tests/editor/FieldSavingTest.cpp
+    tests/link/ExtraSerialPortsTest.cpp
+    tests/saves/SaveDataManagerTest.cpp)
 # Test folders that start Linux programs, an X server or the installed tree.
 set(FENNICK_POSIX_ONLY_TEST_FOLDERS app e2e tools)
 

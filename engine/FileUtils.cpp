@@ -24,7 +24,10 @@
 namespace engine {
 namespace {
 
-bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+// "/..." everywhere, and "C:\..." on Windows as well.
+bool isAbsolute(const std::string& path) {
+    return !path.empty() && (path.front() == '/' || std::filesystem::path(path).is_absolute());
+}
 
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {

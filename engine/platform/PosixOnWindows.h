@@ -42,6 +42,10 @@ inline int setenv(const char* name, const char* value, int overwrite) {
     return _putenv_s(name, value) == 0 ? 0 : -1;
 }
 
+// A Windows folder has no write bit that binds its owner, so the user is as
+// unrestricted by permission bits as root is on Linux.
+inline unsigned geteuid() { return 0; }
+
 inline int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1; }
 
 #endif

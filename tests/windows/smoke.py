@@ -141,7 +141,8 @@ class Smoke:
         # The board, and COM5 mapped to its pseudo-terminal; the Wine server
         # is restarted so that the mapping is read.
         board = self.start([self.board_command, "--target", "jam"], self.board_log)
-        pty = lines(self.board_log)[wait_for(self.board_log, bool, process=board)]
+        wait_for(self.board_log, lambda line: line.startswith("/dev/"), process=board)
+        pty = next(line for line in lines(self.board_log) if line.startswith("/dev/"))
         subprocess.run([WINE_RUN, "reg", "add", r"HKLM\Software\Wine\Ports", "/v", "COM5", "/d", pty, "/f"],
                        env=self.env, check=True, capture_output=True)
         subprocess.run(["wineserver", "-k"], env=self.wine_env(), capture_output=True)
@@ -208,7 +209,8 @@ def main():
     failed = False
     try:
         smoke.run()
-    except (Failure, subprocess.SubprocessError, OSError) as error:
+    except Exception as error:  # every failure is reported the same way
+
         failed = True
         print(f"windows-smoke: FAILED: {error}\nfiles kept in {smoke.folder}", file=sys.stderr)
         for name in ("program.txt", "probe.log", "board.txt"):

@@ -143,17 +143,30 @@ class Smoke:
         board = self.start([self.board_command, "--target", "jam"], self.board_log)
         wait_for(self.board_log, lambda line: line.startswith("/dev/"), process=board)
         pty = next(line for line in lines(self.board_log) if line.startswith("/dev/"))
+        # No pipes to Wine: services it starts would hold them open.
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PATIENCE)
         subprocess.run([WINE_RUN, "reg", "add", r"HKLM\Software\Wine\Ports", "/v", "COM5", "/d", pty, "/f"],
-                       env=self.env, check=True, capture_output=True)
-        subprocess.run(["wineserver", "-k"], env=self.wine_env(), capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=self.wine_env(), capture_output=True)
+                       env=self.env, check=True, **quiet)
+        subprocess.run(["wineserver", "-k"], env=self.wine_env(), **quiet)
+        subprocess.run(["wineserver", "-w"], env=self.wine_env(), **quiet)
 
         app_env = dict(self.env)
         app_env.update(FENNICK_EXTRA_PORTS="COM5", FENNICK_PROBE_LOG=str(self.probe),
                        FENNICK_WRITABLE_PATH=str(self.folder / "saves") + "/", LANG="en_US.UTF-8")
+        # Wine's desktop process starts on the display before the program:
+        # a window asked for while it is still starting may be refused.
+        subprocess.run([WINE_RUN, "cmd", "/c", "exit"], env=self.env, **quiet)
         program = self.build / "app" / "fennickapps.exe"
-        self.app = self.start([WINE_RUN, str(program)], self.folder / "program.txt", app_env)
-        self.wait_probe(lambda line: line.startswith("presented 1 "))
+        for attempt in range(3):
+            self.app = self.start([WINE_RUN, str(program)], self.folder / f"program-{attempt}.txt", app_env)
+            try:
+                self.wait_probe(lambda line: line.startswith("presented 1 "))
+                break
+            except Failure:
+                if self.app.poll() is None or attempt == 2:
+                    raise
+                print(f"windows-smoke: the program ended before its first frame, started again:",
+                      " ".join(lines(self.folder / f"program-{attempt}.txt")[-2:]))
         found = None
         deadline = time.monotonic() + PATIENCE
         while time.monotonic() < deadline and not found:
@@ -213,7 +226,7 @@ def main():
 
         failed = True
         print(f"windows-smoke: FAILED: {error}\nfiles kept in {smoke.folder}", file=sys.stderr)
-        for name in ("program.txt", "probe.log", "board.txt"):
+        for name in ("program-0.txt", "program-1.txt", "program-2.txt", "probe.log", "board.txt"):
             print(f"--- {name}\n" + "\n".join(lines(smoke.folder / name)[-30:]), file=sys.stderr)
     finally:
         smoke.stop(keep=failed)

@@ -29,7 +29,7 @@ sources=(
 # Raised whenever the build steps below change what ends in the prefix.
 recipe=1
 key=$( (printf '%s\n' "${sources[@]}"; echo "recipe $recipe") | sha256sum | cut -c1-12)
-cache=${FENNICK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fennickapps}
+cache=${FENNICK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/fennickapps}
 prefix=$cache/windows-$key
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"

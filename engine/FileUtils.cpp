@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Platform.h"
 #include "engine/PropertyList.h"
 
 #ifndef FENNICK_BUILD_RESOURCE_DIR
@@ -24,8 +25,9 @@
 namespace engine {
 namespace {
 
+// "/..." everywhere, and "C:\..." on Windows as well.
 bool isAbsolute(const std::string& path) {
-    return !path.empty() && path.front() == '/';
+    return !path.empty() && (path.front() == '/' || std::filesystem::path(path).is_absolute());
 }
 
 std::string withSlash(std::string path) {
@@ -68,6 +70,10 @@ FileUtils::FileUtils() {
     }
     if (const char* step = std::getenv("FENNICK_KILL_AT_WRITE_STEP"); step && *step) {
         killAtWriteStep_ = std::strtol(step, nullptr, 10);
+    }
+    // A packaged program carries its resources beside itself.
+    if (std::string program = Platform::programFolder(); !program.empty()) {
+        searchPaths_.push_back(withSlash(program) + "resources/");
     }
     for (const char* folder : {FENNICK_BUILD_RESOURCE_DIR, FENNICK_INSTALL_RESOURCE_DIR}) {
         if (*folder) {
@@ -174,6 +180,8 @@ std::string FileUtils::getWritablePath() const {
     if (writablePath_.empty()) {
         if (const char* override = std::getenv("FENNICK_WRITABLE_PATH"); override && *override) {
             writablePath_ = withSlash(override);
+        } else if (std::string folder = Platform::userDataFolder(); !folder.empty()) {
+            writablePath_ = withSlash(folder);
         } else if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && isAbsolute(dataHome)) {
             writablePath_ = withSlash(dataHome) + "fennickapps/";
         } else if (const char* home = std::getenv("HOME"); home && *home) {
@@ -202,7 +210,7 @@ bool FileUtils::removeFile(const std::string& path) const {
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return Platform::replaceFile(from, to);
 }
 
 void FileUtils::writeStep() const {
@@ -262,8 +270,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& pa
     }
     if (error == 0) {
         writeStep();
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            error = errno;
+        if (!Platform::replaceFile(temporary, path)) {
+            error = errno != 0 ? errno : EIO;
         }
     }
     if (error != 0) {

@@ -1,5 +1,7 @@
 #include "engine/LocaleLanguage.h"
 
+#include "engine/Platform.h"
+
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -56,7 +58,8 @@ std::string LocaleLanguage::messagesLocale() {
             return value;
         }
     }
-    return {};
+    // Windows says it in its interface language instead.
+    return Platform::uiLanguageName();
 }
 
 LanguageType LocaleLanguage::current() {

@@ -29,6 +29,10 @@ bool isHeadlessDriver(const char* driver) {
 }
 
 bool hasDisplay() {
+#ifdef _WIN32
+    // A Windows desktop is always there.
+    return true;
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);

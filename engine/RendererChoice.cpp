@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <cstring>
 #include <initializer_list>
@@ -10,6 +12,11 @@
 namespace engine {
 
 bool RendererChoice::displayMayAccelerate(SDL_Window* window) {
+#ifdef _WIN32
+    // Windows drivers answer for themselves through OpenGL.
+    (void)window;
+    return true;
+#else
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -34,6 +41,7 @@ bool RendererChoice::displayMayAccelerate(SDL_Window* window) {
     }
     dlclose(xlib);
     return direct;
+#endif
 }
 
 bool RendererChoice::rasterisesOnProcessor(SDL_Renderer* renderer) {

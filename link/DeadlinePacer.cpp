@@ -1,27 +1,11 @@
 #include "link/DeadlinePacer.h"
 
-#include <time.h>
+#include "engine/Platform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
-namespace {
-
-// steady_clock is CLOCK_MONOTONIC here, so its time points are valid absolute
-// deadlines for clock_nanosleep.
-void sleepUntilMonotonic(DeadlinePacer::Clock::time_point deadline) {
-    auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
-    timespec when{};
-    when.tv_sec = static_cast<time_t>(sinceEpoch.count() / 1'000'000'000);
-    when.tv_nsec = static_cast<long>(sinceEpoch.count() % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
-    }
-}
-
-}  // namespace
-
-DeadlinePacer::DeadlinePacer() : DeadlinePacer(Timing{[] { return Clock::now(); }, sleepUntilMonotonic}) {}
+DeadlinePacer::DeadlinePacer() : DeadlinePacer(Timing{[] { return Clock::now(); }, engine::Platform::sleepUntil}) {}
 
 DeadlinePacer::DeadlinePacer(Timing timing) : timing_(std::move(timing)) {}
 

@@ -2,13 +2,17 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include "link/WindowsSerialPort.h"
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 
 void ExtraSerialPorts::append(std::vector<SerialPortInfo>& ports, std::string_view list,
                               const ExistsCheck& exists) {
     while (!list.empty()) {
-        const std::size_t colon = list.find(':');
+        const std::size_t colon = list.find(separator);
         const std::string path(list.substr(0, colon));
         list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
         if (path.empty()) {
@@ -30,6 +34,9 @@ void ExtraSerialPorts::appendFromEnvironment(std::vector<SerialPortInfo>& ports)
         return;
     }
     append(ports, list, [](const std::string& path) {
+#ifdef _WIN32
+        return WindowsSerialPort::exists(path);
+#endif
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0;
     });

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "link/SerialBackend.h"
+#ifdef _WIN32
+#include "link/WindowsSerialPort.h"
+#else
 #include "link/TermiosPort.h"
+#endif
 
 // The machine's own ports: USB serial adapters listed through libserialport,
 // opened and written through the terminal interface (libserialport cannot
@@ -20,5 +24,9 @@ class SystemSerialBackend : public SerialBackend {
     std::string readAvailable() override;
 
   private:
+#ifdef _WIN32
+    WindowsSerialPort port_;
+#else
     TermiosPort port_;
+#endif
 };

@@ -12,6 +12,9 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils socat desktop-file-utils
   librsvg2-bin python3 python3-pil imagemagick fontconfig
+  # The Windows build (scripts/windows-build.sh) and its tests under Wine.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  wine wine64 autoconf automake libtool dpkg-dev python3-fonttools zip
 )
 
 missing=()

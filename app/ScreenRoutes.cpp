@@ -24,11 +24,13 @@ void ScreenRoutes::install() {
         }
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(editor);
-        engine::Director::getInstance()->replaceScene(engine::TransitionSlideInB::create(slideSeconds, scene));
+        engine::Director::getInstance()->replaceScene(
+            engine::TransitionSlideInB::create(slideSeconds, scene));
     });
     ScreenNavigator::setListOpener([] {
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(SaveScene::create());
-        engine::Director::getInstance()->replaceScene(engine::TransitionSlideInT::create(slideSeconds, scene));
+        engine::Director::getInstance()->replaceScene(
+            engine::TransitionSlideInT::create(slideSeconds, scene));
     });
 }

@@ -14,7 +14,7 @@
 #include "saves/SaveDataManager.h"
 
 class BenchEditor {
-public:
+  public:
     explicit BenchEditor(engine::HeadlessHarness& harness)
         : folder_(engine::HeadlessHarness::makeTempDirectory()) {
         engine::FileUtils::getInstance()->setWritablePath(folder_);
@@ -44,7 +44,7 @@ public:
     // Null when the pictures in build/resources are missing.
     FieldScene* editor() const { return editor_.get(); }
 
-private:
+  private:
     std::string folder_;
     engine::RefPtr<FieldScene> editor_;
 };

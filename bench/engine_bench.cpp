@@ -58,7 +58,7 @@ Scene* buildScene(HeadlessHarness& harness, const std::string& picture, int visi
 }
 
 class EngineScene : public benchmark::Fixture {
-public:
+  public:
     void SetUp(const benchmark::State&) override {
         folder_ = HeadlessHarness::makeTempDirectory();
         picture_ = folder_ + "card.png";
@@ -66,7 +66,7 @@ public:
     }
     void TearDown(const benchmark::State&) override { std::filesystem::remove_all(folder_); }
 
-protected:
+  protected:
     std::string folder_;
     std::string picture_;
 };

@@ -32,12 +32,12 @@ namespace {
 // A program of the kind children lay out: LED, waits, outputs and a beep.
 ProgramRows program(std::size_t rowCount) {
     const StatementCard cycle[] = {
-        {static_cast<std::uint32_t>(CardSet::basic), 0, ""},     // led1
-        {static_cast<std::uint32_t>(CardSet::full), 2, "1.5"},   // wait_any
-        {static_cast<std::uint32_t>(CardSet::paprika), 9, ""},   // PWM 3, 60
-        {static_cast<std::uint32_t>(CardSet::basic), 1, ""},     // led0
-        {static_cast<std::uint32_t>(CardSet::full), 3, ""},      // beep
-        {static_cast<std::uint32_t>(CardSet::full), 10, ""},     // out1_on
+        {static_cast<std::uint32_t>(CardSet::basic), 0, ""},    // led1
+        {static_cast<std::uint32_t>(CardSet::full), 2, "1.5"},  // wait_any
+        {static_cast<std::uint32_t>(CardSet::paprika), 9, ""},  // PWM 3, 60
+        {static_cast<std::uint32_t>(CardSet::basic), 1, ""},    // led0
+        {static_cast<std::uint32_t>(CardSet::full), 3, ""},     // beep
+        {static_cast<std::uint32_t>(CardSet::full), 10, ""},    // out1_on
     };
     ProgramRows rows(ProgramRows::fieldRowCount);
     for (std::size_t row = 0; row < rowCount && row < rows.rowCount(); ++row) {
@@ -67,7 +67,8 @@ void Send(benchmark::State& state) {
     RecordingSerialBackend dryPort(std::vector<SerialPortInfo>{{"dry", "dry"}});
     int braceDepth = 0;
     BoardTransfer(dryPort, "dry", dryPort.pauser(), nullptr, neverStop)
-        .runSend(rows, braceDepth, [](FennickAppsError) {}, [] {});
+        .runSend(
+            rows, braceDepth, [](FennickAppsError) {}, [] {});
     const double intendedSeconds = static_cast<double>(dryPort.totalPauseMs()) / 1000.0;
     const std::size_t byteCount = dryPort.wire().size();
 
@@ -79,8 +80,10 @@ void Send(benchmark::State& state) {
         bool done = false;
         auto start = std::chrono::steady_clock::now();
         BoardTransfer(port, board.slavePath(), DeadlinePacer::makePauser(), nullptr, neverStop)
-            .runSend(rows, braceDepth, [](FennickAppsError) {}, [&] { done = true; });
-        const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            .runSend(
+                rows, braceDepth, [](FennickAppsError) {}, [&] { done = true; });
+        const double wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         reader.join();
         if (!done || received != byteCount) {
             state.SkipWithError("the board did not receive every byte");
@@ -159,13 +162,8 @@ void SendToModel(benchmark::State& state) {
 BENCHMARK(SendToModel)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Arguments: code target (0 jam, 1 latte), rows with a card.
-BENCHMARK(Send)
-    ->Args({0, 40})
-    ->Args({0, 8})
-    ->Args({1, 40})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(Send)->Args({0, 40})->Args({0, 8})->Args({1, 40})->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kSecond);
 
 }  // namespace
 

@@ -20,11 +20,15 @@ struct CardEntry {
 // cards/generate_tables.py; see CONTRIBUTING.md for how to add a card.
 #include "CardTableData.inc"
 
-const CardEntry& entry(std::size_t cardSet, std::size_t index) { return cards.at(cardSet).at(index); }
+const CardEntry& entry(std::size_t cardSet, std::size_t index) {
+    return cards.at(cardSet).at(index);
+}
 
 }  // namespace
 
-std::size_t CardCatalogue::cardCount(std::size_t cardSet) { return cards.at(cardSet).size(); }
+std::size_t CardCatalogue::cardCount(std::size_t cardSet) {
+    return cards.at(cardSet).size();
+}
 
 const std::pair<std::string, std::string>& CardCatalogue::targetButtonImage(std::size_t target) {
     return targetButtons.at(target);
@@ -34,7 +38,9 @@ const std::pair<std::string, std::string>& CardCatalogue::setTabImage(std::size_
     return setTabs.at(cardSet);
 }
 
-const std::string& CardCatalogue::inputNumberImage(std::size_t target) { return inputNumberImages.at(target); }
+const std::string& CardCatalogue::inputNumberImage(std::size_t target) {
+    return inputNumberImages.at(target);
+}
 
 const std::string& CardCatalogue::cardName(std::size_t cardSet, std::size_t index) {
     return entry(cardSet, index).name;
@@ -56,7 +62,9 @@ const CardCode& CardCatalogue::cardCode(std::size_t cardSet, std::size_t target,
     return entry(cardSet, index).code.at(target);
 }
 
-const TargetSettings& CardCatalogue::targetSettings(std::size_t target) { return targets.at(target); }
+const TargetSettings& CardCatalogue::targetSettings(std::size_t target) {
+    return targets.at(target);
+}
 
 std::optional<CardRef> CardCatalogue::findCard(std::string_view name) {
     for (std::size_t set = 0; set < cards.size(); ++set) {

@@ -23,7 +23,7 @@ using InputLayout = std::vector<engine::Rect>;
 // for any index outside its table; the target service decides what a card
 // index past the end means for its callers.
 class CardCatalogue {
-public:
+  public:
     static constexpr std::size_t targetCount = 2;
     static constexpr std::size_t cardSetCount = 3;
 

@@ -10,7 +10,9 @@ namespace {
 // protected constructor.
 struct DeviceManagerInstance : DeviceManager {};
 
-std::string localized(const std::string& path) { return LocalizedResources::getInstance()->translate(path); }
+std::string localized(const std::string& path) {
+    return LocalizedResources::getInstance()->translate(path);
+}
 
 }  // namespace
 
@@ -36,9 +38,13 @@ std::size_t DeviceManager::target() const {
     return static_cast<std::size_t>(currentTarget);
 }
 
-const TargetSettings& DeviceManager::settings() const { return CardCatalogue::targetSettings(target()); }
+const TargetSettings& DeviceManager::settings() const {
+    return CardCatalogue::targetSettings(target());
+}
 
-bool DeviceManager::hasCard(uint32_t index, uint32_t cardSet) { return index < CardCatalogue::cardCount(cardSet); }
+bool DeviceManager::hasCard(uint32_t index, uint32_t cardSet) {
+    return index < CardCatalogue::cardCount(cardSet);
+}
 
 std::string DeviceManager::getCardImage(uint32_t index) const {
     if (currentCardSet < 0) {
@@ -53,8 +59,9 @@ std::string DeviceManager::getCardImage(uint32_t index, uint32_t cardSet) const 
 
 std::string DeviceManager::getCardCodeImage(uint32_t index, uint32_t cardSet) const {
     std::size_t currentTargetIndex = target();
-    return hasCard(index, cardSet) ? localized(CardCatalogue::cardCodeImage(cardSet, currentTargetIndex, index))
-                                   : std::string();
+    return hasCard(index, cardSet)
+               ? localized(CardCatalogue::cardCodeImage(cardSet, currentTargetIndex, index))
+               : std::string();
 }
 
 std::string DeviceManager::getSetTabImage(uint32_t cardSet) const {
@@ -63,7 +70,9 @@ std::string DeviceManager::getSetTabImage(uint32_t cardSet) const {
     return localized(isCurrent ? pictures.first : pictures.second);
 }
 
-std::string DeviceManager::getInputNumberImage() const { return CardCatalogue::inputNumberImage(target()); }
+std::string DeviceManager::getInputNumberImage() const {
+    return CardCatalogue::inputNumberImage(target());
+}
 
 CardCode DeviceManager::getCardCode(uint32_t index, uint32_t cardSet) const {
     std::size_t currentTargetIndex = target();
@@ -72,15 +81,34 @@ CardCode DeviceManager::getCardCode(uint32_t index, uint32_t cardSet) const {
 
 InputLayout DeviceManager::getInputLayout(uint32_t index, uint32_t cardSet) const {
     std::size_t currentTargetIndex = target();
-    return hasCard(index, cardSet) ? CardCatalogue::inputLayout(cardSet, currentTargetIndex, index) : InputLayout();
+    return hasCard(index, cardSet) ? CardCatalogue::inputLayout(cardSet, currentTargetIndex, index)
+                                   : InputLayout();
 }
 
-std::vector<CardCode> DeviceManager::getHeaderCodes() const { return settings().headerCodes; }
-std::vector<CardCode> DeviceManager::getFooterCodes() const { return settings().footerCodes; }
-CardCode DeviceManager::getInterruptCode() const { return settings().interruptCode; }
-CardCode DeviceManager::getResetCode() const { return settings().resetCode; }
-int DeviceManager::getDefaultDelayMs() const { return settings().defaultDelayMs; }
-std::string DeviceManager::getLineTerminator() const { return settings().lineTerminator; }
-bool DeviceManager::isNumberedLines() const { return settings().numberedLines; }
-std::string DeviceManager::getStatementSeparator() const { return settings().statementSeparator; }
-std::string DeviceManager::getCounterDeclaration() const { return settings().counterDeclaration; }
+std::vector<CardCode> DeviceManager::getHeaderCodes() const {
+    return settings().headerCodes;
+}
+std::vector<CardCode> DeviceManager::getFooterCodes() const {
+    return settings().footerCodes;
+}
+CardCode DeviceManager::getInterruptCode() const {
+    return settings().interruptCode;
+}
+CardCode DeviceManager::getResetCode() const {
+    return settings().resetCode;
+}
+int DeviceManager::getDefaultDelayMs() const {
+    return settings().defaultDelayMs;
+}
+std::string DeviceManager::getLineTerminator() const {
+    return settings().lineTerminator;
+}
+bool DeviceManager::isNumberedLines() const {
+    return settings().numberedLines;
+}
+std::string DeviceManager::getStatementSeparator() const {
+    return settings().statementSeparator;
+}
+std::string DeviceManager::getCounterDeclaration() const {
+    return settings().counterDeclaration;
+}

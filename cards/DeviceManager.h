@@ -13,7 +13,7 @@
 // end of its set gives an empty answer; a card set or target outside its
 // table throws std::out_of_range.
 class DeviceManager : public engine::Ref {
-public:
+  public:
     static DeviceManager* getInstance();
 
     virtual bool init();
@@ -42,10 +42,10 @@ public:
     std::string getStatementSeparator() const;
     std::string getCounterDeclaration() const;
 
-protected:
+  protected:
     DeviceManager() = default;
 
-private:
+  private:
     std::size_t target() const;
     const TargetSettings& settings() const;
     // True when index names a card of cardSet; throws when cardSet does not exist.

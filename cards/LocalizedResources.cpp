@@ -26,7 +26,9 @@ int LocalizedResources::languageFromEnvironment() {
     return engine::Application::getCurrentLanguage() == engine::LanguageType::JAPANESE ? japanese : 0;
 }
 
-void LocalizedResources::setLanguage(int languageCode) { language = languageCode == japanese ? japanese : 0; }
+void LocalizedResources::setLanguage(int languageCode) {
+    language = languageCode == japanese ? japanese : 0;
+}
 
 void LocalizedResources::reloadListedPaths() {
     listedPaths = parseListedPaths(engine::FileUtils::getInstance()->getStringFromFile(listFile));

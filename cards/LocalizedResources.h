@@ -7,7 +7,7 @@
 // "res_en/" and picks the English wording of messages on every system whose
 // language is not Japanese.
 class LocalizedResources {
-public:
+  public:
     static constexpr int japanese = 9;
 
     static LocalizedResources* getInstance();
@@ -30,6 +30,6 @@ public:
     // (LC_ALL, LC_MESSAGES, LANG): 9 or 0.
     static int languageFromEnvironment();
 
-private:
+  private:
     LocalizedResources();
 };

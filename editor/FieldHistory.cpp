@@ -27,7 +27,8 @@ bool FieldHistory::record(FieldSnapshot state) {
     states_.push_back(std::move(state));
     // The oldest states go first once more than depth steps are kept.
     if (states_.size() > depth_ + 1) {
-        states_.erase(states_.begin(), states_.begin() + static_cast<std::ptrdiff_t>(states_.size() - depth_ - 1));
+        states_.erase(states_.begin(),
+                      states_.begin() + static_cast<std::ptrdiff_t>(states_.size() - depth_ - 1));
     }
     cursor_ = states_.size() - 1;
     return true;

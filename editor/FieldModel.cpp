@@ -249,7 +249,8 @@ void FieldModel::discardAllCards() {
         usageCounts[static_cast<std::size_t>(card->cardSet)][static_cast<std::size_t>(card->cardIndex)] -= 1;
         fieldCards.erase(fieldCards.size() - 1);
         forgetLinksTo(card.get());
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(card.get(), true);
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(card.get(),
+                                                                                             true);
         card->stopAllActions();
         card->removeFromParentAndCleanup(true);
         refreshUsageLabel(card->cardIndex, card->cardSet);

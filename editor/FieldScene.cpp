@@ -61,13 +61,17 @@ engine::LayerColor* colourBar(const Color4B& colour, float width, float height, 
     return bar;
 }
 
-engine::Size sizeOf(engine::Node* node) { return node->getContentSize(); }
+engine::Size sizeOf(engine::Node* node) {
+    return node->getContentSize();
+}
 
 }  // namespace
 
 LinkWorkers::Options FieldScene::linkOptions;
 
-FieldScene* FieldScene::create(SaveData* data) { return engine::createObject<FieldScene>(data); }
+FieldScene* FieldScene::create(SaveData* data) {
+    return engine::createObject<FieldScene>(data);
+}
 
 FieldScene::FieldScene() = default;
 
@@ -94,7 +98,9 @@ bool FieldScene::init(SaveData* data) {
         return false;
     }
     gestures_ = std::make_unique<CardGestures>(*this);
-    model_->usageLabelRefresher = [this](int cardIndex, int cardSet) { refreshUsageLabel(cardIndex, cardSet); };
+    model_->usageLabelRefresher = [this](int cardIndex, int cardSet) {
+        refreshUsageLabel(cardIndex, cardSet);
+    };
     model_->cardListenerInstaller = [this](CardSprite* card) { gestures_->installFieldCardListener(card); };
 
     addChild(fieldView);
@@ -157,11 +163,11 @@ bool FieldScene::init(SaveData* data) {
     };
     link_ = std::make_unique<LinkWorkers>(std::move(screen), linkOptions);
     panels_->setStopBoard([this] { link_->startStop(); });
-    portChooser_ = std::make_unique<PortChooser>(this, portInput, portLabel, portSpinner,
-                                                 [this](int32_t index) {
-                                                     link_->choosePort(index);
-                                                     boardView_->wake();
-                                                 });
+    portChooser_ =
+        std::make_unique<PortChooser>(this, portInput, portLabel, portSpinner, [this](int32_t index) {
+            link_->choosePort(index);
+            boardView_->wake();
+        });
     registerListeners();
     gestures_->installRowButtonListeners();
     boardView_ = std::make_unique<VirtualBoardView>(*this);
@@ -183,7 +189,8 @@ bool FieldScene::init(SaveData* data) {
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        engine::EventListenerCustom::create(foregroundEvent, [this](engine::EventCustom*) { startPortSearch(); }),
+        engine::EventListenerCustom::create(foregroundEvent,
+                                            [this](engine::EventCustom*) { startPortSearch(); }),
         this);
 
     saveSign_ = std::make_unique<SaveProblemSign>(this, [this] { saveField(); });
@@ -294,7 +301,8 @@ void FieldScene::buildSettingsBar() {
     tabBack->setPosition(W - sizeOf(tabBack).width / 2, 96 + sizeOf(tabBack).height / 2);
     settingsBar->addChild(tabBack);
     settingsTab = engine::Sprite::create(settingsOpenPicture);
-    settingsTab->setPosition(W - sizeOf(settingsTab).width / 2 - 10, 96 + sizeOf(settingsTab).height / 2 + 10);
+    settingsTab->setPosition(W - sizeOf(settingsTab).width / 2 - 10,
+                             96 + sizeOf(settingsTab).height / 2 + 10);
     settingsBar->addChild(settingsTab);
 
     settingsBar->setPosition(0, settingsClosedY);
@@ -343,7 +351,8 @@ void FieldScene::registerListeners() {
             play();
         });
     }
-    PressListener::attach(stopButton, [this] { link_->startStop(); }, [this] { return stopButton->isVisible(); });
+    PressListener::attach(
+        stopButton, [this] { link_->startStop(); }, [this] { return stopButton->isVisible(); });
     PressListener::attach(targetButton, [this] { targetChooser_->openTargetPopup(); });
     PressListener::attach(backButton, [this] { leaveEditor(); });
     for (engine::Sprite* tab : setTabs) {
@@ -359,7 +368,8 @@ void FieldScene::registerListeners() {
                 return false;
             }
             Vec2 offset = trayView->getScrollOffset();
-            offset.y = by < 0 ? std::max(offset.y + by, trayView->lowestOffset().y) : std::min(offset.y + by, 0.0f);
+            offset.y =
+                by < 0 ? std::max(offset.y + by, trayView->lowestOffset().y) : std::min(offset.y + by, 0.0f);
             trayView->animateScrollOffset(offset, 0.5f);
             return true;
         };
@@ -413,8 +423,9 @@ void FieldScene::rebuildTray() {
         auto* badge = engine::Sprite::create("res/r_card_num.png");
         badge->setPosition(x - size.width / 2 - sizeOf(badge).width / 2, centreY);
         trayView->addChild(badge);
-        auto* counter = engine::LabelAtlas::create(
-            std::to_string(model_->usageCounts[set][static_cast<std::size_t>(k)]), "res/r_field_num_w.png", 9, 11, '0');
+        auto* counter =
+            engine::LabelAtlas::create(std::to_string(model_->usageCounts[set][static_cast<std::size_t>(k)]),
+                                       "res/r_field_num_w.png", 9, 11, '0');
         counter->setAnchorPoint(Vec2(0, 0.5f));
         counter->setPosition(badge->getPositionX() - sizeOf(badge).width * 0.25f, badge->getPositionY());
         trayCountLabels.insert(0, counter);
@@ -454,7 +465,8 @@ void FieldScene::refreshUsageLabel(int cardIndex, int cardSet) {
 
 void FieldScene::applyTarget() {
     auto* device = DeviceManager::getInstance();
-    targetButton->setTexture(CardCatalogue::targetButtonImage(static_cast<std::size_t>(device->currentTarget)).first);
+    targetButton->setTexture(
+        CardCatalogue::targetButtonImage(static_cast<std::size_t>(device->currentTarget)).first);
     stopButton->setVisible(true);
     for (CardSprite* card : model_->fieldCards) {
         card->setBackImage(device->getCardCodeImage(static_cast<uint32_t>(card->cardIndex),
@@ -496,7 +508,8 @@ void FieldScene::leaveEditor() {
     saveThumbnail([] { ScreenNavigator::openList(); });
 }
 
-void FieldScene::showNotice(const std::string& title, const std::string& message, const std::string& picture) {
+void FieldScene::showNotice(const std::string& title, const std::string& message,
+                            const std::string& picture) {
     // Also on the terminal, for whoever looks after the machine.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     AlertView* notice = AlertView::createNotice(title, message, picture);
@@ -569,7 +582,8 @@ void FieldScene::saveField() {
 void FieldScene::loadField() {
     // Skipped entries are reported on stderr; the child gets the cards that could be read.
     for (const std::string& skipped :
-         SavedProgramLoader::restore(*model_, SaveDataManager::getInstance()->loadProgram(saveData.get())).skipped) {
+         SavedProgramLoader::restore(*model_, SaveDataManager::getInstance()->loadProgram(saveData.get()))
+             .skipped) {
         std::fprintf(stderr, "%s\n", skipped.c_str());
     }
     // A file that could not be read opens read-only: the child sees the sign,
@@ -592,7 +606,8 @@ void FieldScene::saveThumbnail(std::function<void()> done) {
     }
 
     const float scale = static_cast<float>(thumbnailSide) / size.height;
-    engine::RefPtr<engine::RenderTexture> thumbnail = engine::RenderTexture::create(thumbnailSide, thumbnailSide);
+    engine::RefPtr<engine::RenderTexture> thumbnail =
+        engine::RenderTexture::create(thumbnailSide, thumbnailSide);
     thumbnail->begin();
     engine::Sprite* picture = full->getSprite();
     picture->setPosition(thumbnailSide * 0.5f - scale * thumbnailShift, thumbnailSide * 0.5f);

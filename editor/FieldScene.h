@@ -37,7 +37,7 @@ class VirtualBoardView;
 // the bottom with the serial port. Every change to the field is saved at
 // once.
 class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
-public:
+  public:
     static constexpr float screenWidth = 1024;
     static constexpr float screenHeight = 768;
     static constexpr float trayWidth = 275;
@@ -127,10 +127,10 @@ public:
 
     FieldScene();
 
-protected:
+  protected:
     ~FieldScene() override;
 
-private:
+  private:
     void buildTray(engine::Layer* trayLayer);
     void buildSettingsBar();
     void buildRightPanel();

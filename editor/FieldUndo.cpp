@@ -35,14 +35,19 @@ FieldUndo::FieldUndo(FieldScene& editor) : editor_(editor) {
         redoButton_->setPosition(undoButton_->getPositionX() + size.width + buttonGap, y);
         editor_.addChild(undoButton_.get());
         editor_.addChild(redoButton_.get());
-        PressListener::attach(undoButton_.get(), [this] { undo(); }, [this] { return history_.canUndo(); });
-        PressListener::attach(redoButton_.get(), [this] { redo(); }, [this] { return history_.canRedo(); });
+        PressListener::attach(
+            undoButton_.get(), [this] { undo(); }, [this] { return history_.canUndo(); });
+        PressListener::attach(
+            redoButton_.get(), [this] { redo(); }, [this] { return history_.canRedo(); });
     }
-    shortcutId_ = engine::ShortcutKeys::getInstance().add([this](int key, bool shift) { return onShortcut(key, shift); });
+    shortcutId_ = engine::ShortcutKeys::getInstance().add(
+        [this](int key, bool shift) { return onShortcut(key, shift); });
     refreshButtons();
 }
 
-FieldUndo::~FieldUndo() { engine::ShortcutKeys::getInstance().remove(shortcutId_); }
+FieldUndo::~FieldUndo() {
+    engine::ShortcutKeys::getInstance().remove(shortcutId_);
+}
 
 bool FieldUndo::onShortcut(int key, bool shift) {
     if (key == SDLK_z) {
@@ -66,8 +71,8 @@ void FieldUndo::recordChange() {
 
 bool FieldUndo::busy() const {
     const CardGestures& gestures = editor_.gestures();
-    return gestures.touchedCard || gestures.newFieldCard || gestures.trayGhost || editor_.numberEntry().isOpen() ||
-           editor_.targetChooser().targetPopup != nullptr;
+    return gestures.touchedCard || gestures.newFieldCard || gestures.trayGhost ||
+           editor_.numberEntry().isOpen() || editor_.targetChooser().targetPopup != nullptr;
 }
 
 bool FieldUndo::undo() {
@@ -97,10 +102,10 @@ FieldSnapshot FieldUndo::capture() const {
             // still slides it there (as the saved file has it).
             position += slot->connector.fieldPosition(field) - card->connector.fieldPosition(field);
         }
-        state.cards.push_back(FieldSnapshot::Card{card->cardSet, card->cardIndex,
-                                                  static_cast<int>(std::trunc(position.x)),
-                                                  static_cast<int>(std::trunc(position.y)), card->getLocalZOrder(),
-                                                  card->getValue(), model.rowOf(card)});
+        state.cards.push_back(
+            FieldSnapshot::Card{card->cardSet, card->cardIndex, static_cast<int>(std::trunc(position.x)),
+                                static_cast<int>(std::trunc(position.y)), card->getLocalZOrder(),
+                                card->getValue(), model.rowOf(card)});
     }
     state.target = DeviceManager::getInstance()->currentTarget;
     return state;

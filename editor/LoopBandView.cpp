@@ -10,7 +10,8 @@ using engine::Color4B;
 
 namespace {
 
-engine::LayerColor* box(engine::Node* parent, const Color4B& colour, float x, float y, float width, float height) {
+engine::LayerColor* box(engine::Node* parent, const Color4B& colour, float x, float y, float width,
+                        float height) {
     auto* layer = engine::LayerColor::create(colour, std::max(width, 0.0f), std::max(height, 0.0f));
     layer->setPosition(x, y);
     parent->addChild(layer);
@@ -46,7 +47,9 @@ LoopBandView::~LoopBandView() {
     }
 }
 
-float LoopBandView::rowMiddle(int row) const { return model_.getRow(row).numberTile->getPositionY(); }
+float LoopBandView::rowMiddle(int row) const {
+    return model_.getRow(row).numberTile->getPositionY();
+}
 
 float LoopBandView::rowTop(int row) const {
     return rowMiddle(row) + model_.getRow(row).numberTile->getContentSize().height * 0.5f;
@@ -72,7 +75,8 @@ void LoopBandView::refresh() {
             continue;
         }
         parts.emplace_back(
-            device->getCardCode(static_cast<uint32_t>(card->cardIndex), static_cast<uint32_t>(card->cardSet)).loop);
+            device->getCardCode(static_cast<uint32_t>(card->cardIndex), static_cast<uint32_t>(card->cardSet))
+                .loop);
     }
     bands_ = LoopBands::pair(parts);
     layer_->removeAllChildren();
@@ -89,8 +93,10 @@ void LoopBandView::drawBand(const LoopBand& band) {
     const float x = columnX(band.column);
     // The bar runs from the middle of the start card to the middle of the end
     // card; an open side runs to the edge of the program's first or last row.
-    const float top = band.startRow >= 0 ? rowMiddle(band.startRow) + tickHeight * 0.5f : rowTop(band.fromRow);
-    const float bottom = band.endRow >= 0 ? rowMiddle(band.endRow) - tickHeight * 0.5f : rowBottom(band.toRow);
+    const float top =
+        band.startRow >= 0 ? rowMiddle(band.startRow) + tickHeight * 0.5f : rowTop(band.fromRow);
+    const float bottom =
+        band.endRow >= 0 ? rowMiddle(band.endRow) - tickHeight * 0.5f : rowBottom(band.toRow);
     if (band.isOpen()) {
         dashes(layer_.get(), colour, true, bottom, top, x, bandWidth);
     } else {
@@ -101,8 +107,8 @@ void LoopBandView::drawBand(const LoopBand& band) {
     const float cardRight = slot->getPositionX() + slot->getContentSize().width * 0.5f - 30;
     for (int row : {band.startRow, band.endRow}) {
         if (row >= 0) {
-            box(layer_.get(), colour, cardRight, rowMiddle(row) - tickHeight * 0.5f, x + bandWidth - cardRight,
-                tickHeight);
+            box(layer_.get(), colour, cardRight, rowMiddle(row) - tickHeight * 0.5f,
+                x + bandWidth - cardRight, tickHeight);
         }
     }
 }

@@ -5,11 +5,19 @@
 
 namespace {
 
-bool isStart(CardLoop part) { return part == CardLoop::repeatStart || part == CardLoop::endlessStart; }
-bool isEnd(CardLoop part) { return part == CardLoop::repeatEnd || part == CardLoop::endlessEnd; }
-bool isEndless(CardLoop part) { return part == CardLoop::endlessStart || part == CardLoop::endlessEnd; }
+bool isStart(CardLoop part) {
+    return part == CardLoop::repeatStart || part == CardLoop::endlessStart;
+}
+bool isEnd(CardLoop part) {
+    return part == CardLoop::repeatEnd || part == CardLoop::endlessEnd;
+}
+bool isEndless(CardLoop part) {
+    return part == CardLoop::endlessStart || part == CardLoop::endlessEnd;
+}
 
-bool overlap(const LoopBand& a, const LoopBand& b) { return a.fromRow <= b.toRow && b.fromRow <= a.toRow; }
+bool overlap(const LoopBand& a, const LoopBand& b) {
+    return a.fromRow <= b.toRow && b.fromRow <= a.toRow;
+}
 
 }  // namespace
 

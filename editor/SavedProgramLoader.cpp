@@ -18,13 +18,15 @@ bool isNumber(const engine::Value& value) {
 }
 
 bool isCatalogueCard(int cardIndex, int cardSet) {
-    return cardSet >= 0 && static_cast<std::size_t>(cardSet) < CardCatalogue::cardSetCount && cardIndex >= 0 &&
+    return cardSet >= 0 && static_cast<std::size_t>(cardSet) < CardCatalogue::cardSetCount &&
+           cardIndex >= 0 &&
            static_cast<std::size_t>(cardIndex) < CardCatalogue::cardCount(static_cast<std::size_t>(cardSet));
 }
 
 }  // namespace
 
-SavedProgramLoader::Result SavedProgramLoader::restore(FieldModel& model, const engine::ValueVector& program) {
+SavedProgramLoader::Result SavedProgramLoader::restore(FieldModel& model,
+                                                       const engine::ValueVector& program) {
     Result result;
     for (std::size_t number = 1; number <= program.size(); ++number) {
         const engine::Value& element = program[number - 1];

@@ -16,7 +16,7 @@ class FieldModel;
 // entries that are not cards are skipped and described. The program's own
 // title entry ("title" and no card keys) is no card and is passed over.
 class SavedProgramLoader {
-public:
+  public:
     struct Result {
         int restored = 0;
         // One line per skipped entry, naming its place in the file (from 1).

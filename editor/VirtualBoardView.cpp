@@ -48,13 +48,15 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
         // The board sleeps while nothing happens, so an idle editor draws no
         // frames; bytes written to it wake it on the main thread.
         std::weak_ptr<bool> alive = alive_;
-        port->wire()->setOnArrival([alive, this] {
-            engine::Director::getInstance()->getScheduler()->performFunctionInCocosThread([alive, this] {
-                if (alive.lock()) {
-                    wake();
-                }
-            });
-        }, this);
+        port->wire()->setOnArrival(
+            [alive, this] {
+                engine::Director::getInstance()->getScheduler()->performFunctionInCocosThread([alive, this] {
+                    if (alive.lock()) {
+                        wake();
+                    }
+                });
+            },
+            this);
     }
     panel_ = BoardPanel::create();
     if (panel_) {

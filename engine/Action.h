@@ -9,7 +9,7 @@ class Node;
 // Something that changes a node over time, stepped by the frame delta in
 // seconds. Composite actions drive their parts through update(progress).
 class Action : public Ref {
-public:
+  public:
     virtual void startWithTarget(Node* target);
     // Ends the action early or after its last update; drops the target.
     virtual void stop();
@@ -25,7 +25,7 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Action() = default;
     ~Action() override = default;
 
@@ -33,7 +33,7 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
 
-private:
+  private:
     int tag_ = -1;
 };
 

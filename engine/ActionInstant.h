@@ -6,12 +6,12 @@ namespace engine {
 
 // An action of no duration: it acts once, on its first step.
 class ActionInstant : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
 
-private:
+  private:
     bool done_ = false;
 };
 

@@ -23,6 +23,8 @@ void ActionInterval::step(float dt) {
     }
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kActionTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kActionTimeEpsilon >= duration_;
+}
 
 }  // namespace engine

@@ -7,16 +7,16 @@ namespace engine {
 // An action that lasts a duration; elapsed time is kept in double so that
 // sixty frames of 1/60 s make exactly one second.
 class ActionInterval : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
     double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     bool initWithDuration(float duration);
 
-private:
+  private:
     double elapsed_ = 0;
 };
 

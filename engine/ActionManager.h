@@ -15,7 +15,7 @@ class Node;
 // Steps every running action by the frame delta. An action holds its node
 // alive while it runs; actions of nodes that are not running wait.
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -33,7 +33,7 @@ public:
     // Whether an action of a running node will step next frame.
     bool hasRunningActions() const;
 
-private:
+  private:
     struct Entry {
         RefPtr<Node> target;
         RefPtr<Action> action;

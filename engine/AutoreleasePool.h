@@ -9,7 +9,7 @@ class Ref;
 // Objects handed over with Ref::autorelease(), released together when the
 // director drains the pool once per frame. Main thread only.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& getInstance();
 
     void addObject(Ref* object);
@@ -19,7 +19,7 @@ public:
     bool contains(const Ref* object) const;
     std::size_t size() const { return objects_.size(); }
 
-private:
+  private:
     AutoreleasePool() = default;
     std::vector<Ref*> objects_;
 };

@@ -8,12 +8,14 @@ namespace engine {
 
 // Calls a function once.
 class CallFunc : public ActionInstant {
-public:
-    static CallFunc* create(std::function<void()> function) { return createObject<CallFunc>(std::move(function)); }
+  public:
+    static CallFunc* create(std::function<void()> function) {
+        return createObject<CallFunc>(std::move(function));
+    }
     bool init(std::function<void()> function);
     void update(float progress) override;
 
-private:
+  private:
     std::function<void()> function_;
 };
 

@@ -8,14 +8,14 @@ namespace engine {
 
 // Calls a function once with the node the action runs on.
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static CallFuncN* create(std::function<void(Node*)> function) {
         return createObject<CallFuncN>(std::move(function));
     }
     bool init(std::function<void(Node*)> function);
     void update(float progress) override;
 
-private:
+  private:
     std::function<void(Node*)> function_;
 };
 

@@ -7,7 +7,7 @@ namespace engine {
 // Shows its children only inside its own content rectangle (in world space,
 // as the axis-aligned box around it). Nested clips intersect.
 class ClippingRectangleNode : public Node {
-public:
+  public:
     static ClippingRectangleNode* create(const Size& size);
     bool init(const Size& size);
 
@@ -16,10 +16,10 @@ public:
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
-protected:
+  protected:
     ~ClippingRectangleNode() override = default;
 
-private:
+  private:
     bool clippingEnabled_ = true;
 };
 

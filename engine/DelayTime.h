@@ -6,7 +6,7 @@ namespace engine {
 
 // Waits; used between the steps of a Sequence.
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration) { return createObject<DelayTime>(duration); }
     bool init(float duration) { return initWithDuration(duration); }
 };

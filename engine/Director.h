@@ -24,7 +24,7 @@ class Scene;
 // pool drained at the end of every frame. The loop is driven from outside
 // (the window's loop or a test), one mainLoop(dt) per frame.
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     void runWithScene(Scene* scene);
@@ -111,7 +111,7 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-private:
+  private:
     Director();
     ~Director();
     void switchToNextScene();

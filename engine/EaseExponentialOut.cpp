@@ -26,6 +26,8 @@ float EaseExponentialOut::ease(float progress) {
     return progress >= 1 ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * progress);
 }
 
-void EaseExponentialOut::update(float progress) { inner_->update(ease(progress)); }
+void EaseExponentialOut::update(float progress) {
+    inner_->update(ease(progress));
+}
 
 }  // namespace engine

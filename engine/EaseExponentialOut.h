@@ -7,8 +7,10 @@ namespace engine {
 
 // Its action fast at first, slowing exponentially towards the end.
 class EaseExponentialOut : public ActionInterval {
-public:
-    static EaseExponentialOut* create(ActionInterval* action) { return createObject<EaseExponentialOut>(action); }
+  public:
+    static EaseExponentialOut* create(ActionInterval* action) {
+        return createObject<EaseExponentialOut>(action);
+    }
     bool init(ActionInterval* action);
 
     void startWithTarget(Node* target) override;
@@ -16,7 +18,7 @@ public:
     void update(float progress) override;
     static float ease(float progress);
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
 };
 

@@ -7,7 +7,7 @@ class Node;
 // Something dispatched to listeners. Events live on the dispatcher's caller's
 // stack; they are not reference-counted.
 class Event {
-public:
+  public:
     enum class Type { touch, mouse, custom };
 
     explicit Event(Type type) : type_(type) {}
@@ -21,7 +21,7 @@ public:
     Node* getCurrentTarget() const { return currentTarget_; }
     void setCurrentTarget(Node* target) { currentTarget_ = target; }
 
-private:
+  private:
     Type type_;
     bool stopped_ = false;
     Node* currentTarget_ = nullptr;

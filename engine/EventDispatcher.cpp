@@ -154,7 +154,8 @@ EventDispatcher::Snapshot EventDispatcher::orderedListeners(EventListener::Type 
     std::vector<Ranked> ranked;
     for (std::size_t i = 0; i < listeners_.size(); ++i) {
         EventListener* listener = listeners_[i].get();
-        if (listener->getType() != type || (type == EventListener::Type::custom && listener->getListenerId() != id)) {
+        if (listener->getType() != type ||
+            (type == EventListener::Type::custom && listener->getListenerId() != id)) {
             continue;
         }
         if (listener->node_) {
@@ -272,10 +273,18 @@ void EventDispatcher::dispatchEvent(Event* event) {
         auto* listener = static_cast<EventListenerMouse*>(item.get());
         std::function<void(EventMouse*)> handler;
         switch (mouse->getMouseEventType()) {
-            case EventMouse::MouseEventType::MOUSE_DOWN: handler = listener->onMouseDown; break;
-            case EventMouse::MouseEventType::MOUSE_UP: handler = listener->onMouseUp; break;
-            case EventMouse::MouseEventType::MOUSE_MOVE: handler = listener->onMouseMove; break;
-            case EventMouse::MouseEventType::MOUSE_SCROLL: handler = listener->onMouseScroll; break;
+            case EventMouse::MouseEventType::MOUSE_DOWN:
+                handler = listener->onMouseDown;
+                break;
+            case EventMouse::MouseEventType::MOUSE_UP:
+                handler = listener->onMouseUp;
+                break;
+            case EventMouse::MouseEventType::MOUSE_MOVE:
+                handler = listener->onMouseMove;
+                break;
+            case EventMouse::MouseEventType::MOUSE_SCROLL:
+                handler = listener->onMouseScroll;
+                break;
         }
         if (handler) {
             event->setCurrentTarget(listener->node_);

@@ -26,7 +26,7 @@ class Node;
 // Listeners added during a dispatch hear the next event; listeners removed
 // during one hear nothing more.
 class EventDispatcher {
-public:
+  public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // priority must not be 0 (reserved for scene-graph listeners).
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
@@ -50,7 +50,7 @@ public:
     bool isEnabled() const { return enabled_; }
     std::size_t getListenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     using Snapshot = std::vector<RefPtr<EventListener>>;
 
     void addListener(EventListener* listener, Node* node, int priority);

@@ -12,7 +12,7 @@ class Node;
 // (scene-graph priority: the node drawn last hears first) or with a fixed
 // priority.
 class EventListener : public Ref {
-public:
+  public:
     enum class Type { touchOneByOne, mouse, custom };
 
     Type getType() const { return type_; }
@@ -29,12 +29,12 @@ public:
     // Has the handlers it needs to be registered.
     virtual bool checkAvailable() const { return true; }
 
-protected:
+  protected:
     EventListener(Type type, std::string listenerId) : type_(type), listenerId_(std::move(listenerId)) {}
     ~EventListener() override = default;
     void setListenerId(std::string listenerId) { listenerId_ = std::move(listenerId); }
 
-private:
+  private:
     friend class EventDispatcher;
 
     Type type_;

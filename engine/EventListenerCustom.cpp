@@ -13,7 +13,9 @@ bool EventListenerCustom::init(const std::string& eventName, std::function<void(
     return true;
 }
 
-EventListenerCustom* EventListenerCustom::clone() const { return create(getListenerId(), callback_); }
+EventListenerCustom* EventListenerCustom::clone() const {
+    return create(getListenerId(), callback_);
+}
 
 void EventListenerCustom::invoke(EventCustom* event) const {
     if (callback_) {

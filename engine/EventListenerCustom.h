@@ -11,8 +11,9 @@ class EventCustom;
 
 // Hears custom events of one name.
 class EventListenerCustom : public EventListener {
-public:
-    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
+  public:
+    static EventListenerCustom* create(const std::string& eventName,
+                                       std::function<void(EventCustom*)> callback);
     bool init(const std::string& eventName, std::function<void(EventCustom*)> callback);
 
     EventListenerCustom* clone() const override;
@@ -21,7 +22,7 @@ public:
 
     EventListenerCustom() : EventListener(Type::custom, {}) {}
 
-private:
+  private:
     std::function<void(EventCustom*)> callback_;
 };
 

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-EventListenerMouse* EventListenerMouse::create() { return createObject<EventListenerMouse>(); }
+EventListenerMouse* EventListenerMouse::create() {
+    return createObject<EventListenerMouse>();
+}
 
 EventListenerMouse* EventListenerMouse::clone() const {
     EventListenerMouse* copy = create();

@@ -10,7 +10,7 @@ class EventMouse;
 
 // Hears mouse buttons, movement and the wheel.
 class EventListenerMouse : public EventListener {
-public:
+  public:
     static EventListenerMouse* create();
     bool init() { return true; }
 

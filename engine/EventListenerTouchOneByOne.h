@@ -14,7 +14,7 @@ class Touch;
 // listener then hears its moves, end or cancel. Swallowing may change while
 // a touch is claimed.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
     bool init() { return true; }
 
@@ -34,7 +34,7 @@ public:
 
     EventListenerTouchOneByOne() : EventListener(Type::touchOneByOne, "__touch_one_by_one") {}
 
-private:
+  private:
     friend class EventDispatcher;
 
     bool swallowTouches_ = false;

@@ -7,7 +7,7 @@ namespace engine {
 
 // A mouse button, movement or wheel turn; the cursor is in design points.
 class EventMouse : public Event {
-public:
+  public:
     enum class MouseEventType { MOUSE_DOWN, MOUSE_UP, MOUSE_MOVE, MOUSE_SCROLL };
     enum class MouseButton { BUTTON_UNSET = -1, BUTTON_LEFT = 0, BUTTON_RIGHT = 1, BUTTON_MIDDLE = 2 };
 
@@ -27,7 +27,7 @@ public:
     float getScrollX() const { return scrollX_; }
     float getScrollY() const { return scrollY_; }
 
-private:
+  private:
     MouseEventType mouseEventType_;
     MouseButton button_ = MouseButton::BUTTON_UNSET;
     Vec2 cursor_;

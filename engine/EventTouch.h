@@ -10,7 +10,7 @@ class Touch;
 
 // The touches that began, moved, ended or were cancelled together.
 class EventTouch : public Event {
-public:
+  public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
 
     EventTouch(EventCode code, std::vector<Touch*> touches)
@@ -18,7 +18,7 @@ public:
     EventCode getEventCode() const { return code_; }
     const std::vector<Touch*>& getTouches() const { return touches_; }
 
-private:
+  private:
     EventCode code_;
     std::vector<Touch*> touches_;
 };

@@ -15,11 +15,13 @@ namespace engine {
 // covers the text to show: asking by name alone can give a face without kana,
 // which would draw Japanese as nothing.
 class FontLibrary {
-public:
+  public:
     struct Face {
         std::string file;
         int index = 0;  // face within a .ttc collection
-        bool operator<(const Face& other) const { return std::tie(file, index) < std::tie(other.file, other.index); }
+        bool operator<(const Face& other) const {
+            return std::tie(file, index) < std::tie(other.file, other.index);
+        }
     };
 
     static FontLibrary& getInstance();
@@ -35,7 +37,7 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-private:
+  private:
     FontLibrary() = default;
     ~FontLibrary();
 

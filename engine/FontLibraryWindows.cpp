@@ -26,7 +26,8 @@ std::vector<FontLibrary::Face> candidateFaces() {
     }
     const char* windows = std::getenv("WINDIR");
     const std::string folder = std::string(windows && *windows ? windows : "C:\\Windows") + "\\Fonts\\";
-    for (const char* file : {"YuGothM.ttc", "meiryo.ttc", "msgothic.ttc", "segoeui.ttf", "arial.ttf", "tahoma.ttf"}) {
+    for (const char* file :
+         {"YuGothM.ttc", "meiryo.ttc", "msgothic.ttc", "segoeui.ttf", "arial.ttf", "tahoma.ttf"}) {
         if (FILE* probe = std::fopen((folder + file).c_str(), "rb")) {
             std::fclose(probe);
             faces.push_back({folder + file, 0});
@@ -42,20 +43,27 @@ FontLibrary& FontLibrary::getInstance() {
     return library;
 }
 
-FontLibrary::~FontLibrary() { closeAll(); }
+FontLibrary::~FontLibrary() {
+    closeAll();
+}
 
 std::vector<unsigned> FontLibrary::decodeUtf8(const std::string& text) {
     std::vector<unsigned> codepoints;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xe  ? 3
+                     : (lead >> 3) == 0x1e ? 4
+                                           : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
             ++i;  // not UTF-8: skip the byte
             continue;
         }
         unsigned codepoint = length == 1 ? lead : lead & (0x7f >> length);
         for (int k = 1; k < length; ++k) {
-            codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3f);
+            codepoint =
+                (codepoint << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3f);
         }
         codepoints.push_back(codepoint);
         i += static_cast<std::size_t>(length);

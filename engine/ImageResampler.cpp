@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
 
 SurfacePtr ImageResampler::toArgb(SDL_Surface* source) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
@@ -70,7 +72,8 @@ SurfacePtr ImageResampler::resample(SDL_Surface* source, int pixelsWide, int pix
     if (argb->w % pixelsWide == 0 && argb->h % pixelsHigh == 0) {
         return boxReduce(argb.get(), argb->w / pixelsWide, argb->h / pixelsHigh, pixelsWide, pixelsHigh);
     }
-    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!target || SDL_SoftStretchLinear(argb.get(), nullptr, target.get(), nullptr) != 0) {
         return nullptr;
     }

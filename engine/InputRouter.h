@@ -13,7 +13,7 @@ namespace engine {
 // feeds it real input; tests feed it directly. Touches are ignored while a
 // scene transition runs.
 class InputRouter {
-public:
+  public:
     static constexpr std::size_t kMaxTouches = 10;
 
     void touchBegan(int id, float x, float y);
@@ -32,7 +32,7 @@ public:
     // Forgets touches without telling anyone.
     void reset() { touches_.clear(); }
 
-private:
+  private:
     void finish(int id, float x, float y, bool cancelled);
 
     std::map<int, RefPtr<Touch>> touches_;

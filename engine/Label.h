@@ -15,7 +15,7 @@ namespace engine {
 // wraps at their width and is aligned within them (and cut at their height);
 // without, the label is as big as its text. Anchor at the centre.
 class Label : public Node {
-public:
+  public:
     // fontName is a family name resolved through the installed fonts.
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                        const Size& dimensions = Size(),
@@ -23,7 +23,8 @@ public:
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     // fontFile is a font file path resolved like every resource.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size(),
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     bool init(const std::string& text, const std::string& font, bool systemFont, float fontSize,
               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
@@ -51,10 +52,10 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     ~Label() override = default;
 
-private:
+  private:
     void updateTexture();
 
     std::string text_;

@@ -12,8 +12,8 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
     return createObject<LabelAtlas>(text, charMapFile, itemWidth, itemHeight, startChar);
 }
 
-bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, float itemWidth, float itemHeight,
-                      char startChar) {
+bool LabelAtlas::init(const std::string& text, const std::string& charMapFile, float itemWidth,
+                      float itemHeight, char startChar) {
     if (!Node::init() || itemWidth <= 0 || itemHeight <= 0) {
         return false;
     }

@@ -12,7 +12,7 @@ namespace engine {
 // laid out in rows, the first one showing startChar, the next startChar + 1,
 // and so on. Anchor at the lower-left corner.
 class LabelAtlas : public Node {
-public:
+  public:
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile, float itemWidth,
                               float itemHeight, char startChar);
     bool init(const std::string& text, const std::string& charMapFile, float itemWidth, float itemHeight,
@@ -25,10 +25,10 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     ~LabelAtlas() override = default;
 
-private:
+  private:
     RefPtr<Texture2D> texture_;
     std::string text_;
     float itemWidth_ = 0;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createObject<Layer>(); }
+Layer* Layer::create() {
+    return createObject<Layer>();
+}
 
 bool Layer::init() {
     if (!Node::init()) {

@@ -8,11 +8,11 @@ namespace engine {
 // is positioned by its lower-left corner (it ignores its anchor point for
 // positioning unless told otherwise).
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
 
-protected:
+  protected:
     ~Layer() override = default;
 };
 

@@ -5,13 +5,19 @@
 
 namespace engine {
 
-LayerColor* LayerColor::create() { return createObject<LayerColor>(); }
-LayerColor* LayerColor::create(const Color4B& color) { return createObject<LayerColor>(color); }
+LayerColor* LayerColor::create() {
+    return createObject<LayerColor>();
+}
+LayerColor* LayerColor::create(const Color4B& color) {
+    return createObject<LayerColor>(color);
+}
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     return createObject<LayerColor>(color, width, height);
 }
 
-bool LayerColor::init() { return init(Color4B(0, 0, 0, 0)); }
+bool LayerColor::init() {
+    return init(Color4B(0, 0, 0, 0));
+}
 
 bool LayerColor::init(const Color4B& color) {
     const Size size = Director::getInstance()->getVisibleSize();

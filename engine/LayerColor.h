@@ -7,7 +7,7 @@ namespace engine {
 
 // A layer filled with one colour; the colour's alpha is the layer's opacity.
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
@@ -17,7 +17,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     ~LayerColor() override = default;
 };
 

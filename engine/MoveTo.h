@@ -7,13 +7,15 @@ namespace engine {
 
 // Moves the node in a straight line to a position in its parent's space.
 class MoveTo : public ActionInterval {
-public:
-    static MoveTo* create(float duration, const Vec2& position) { return createObject<MoveTo>(duration, position); }
+  public:
+    static MoveTo* create(float duration, const Vec2& position) {
+        return createObject<MoveTo>(duration, position);
+    }
     bool init(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
-private:
+  private:
     Vec2 start_;
     Vec2 end_;
 };

@@ -24,7 +24,7 @@ class Touch;
 // An element of the scene graph. Positions are design points in the parent's
 // space (origin bottom-left, y up); rotation is clockwise in degrees.
 class Node : public Ref {
-public:
+  public:
     Node();
     static Node* create();
     virtual bool init();
@@ -152,7 +152,7 @@ public:
     // event dispatch can cache its listener order.
     static uint64_t getGraphVersion() { return graphVersion_; }
 
-protected:
+  protected:
     ~Node() override;
 
     void visitChildren(Renderer& renderer, const AffineTransform& transform, bool belowZero);
@@ -164,7 +164,7 @@ protected:
     // Also asks for a redraw: the tree drawn has changed.
     static void bumpGraphVersion();
 
-private:
+  private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
 

@@ -11,11 +11,17 @@ bool Platform::replaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::string Platform::userDataFolder() { return {}; }
+std::string Platform::userDataFolder() {
+    return {};
+}
 
-std::string Platform::programFolder() { return {}; }
+std::string Platform::programFolder() {
+    return {};
+}
 
-std::string Platform::uiLanguageName() { return {}; }
+std::string Platform::uiLanguageName() {
+    return {};
+}
 
 void Platform::sleepUntil(std::chrono::steady_clock::time_point deadline) {
     // steady_clock is CLOCK_MONOTONIC here, so its time points are valid

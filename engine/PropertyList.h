@@ -12,7 +12,7 @@ namespace engine {
 // well-formed XML property list with the expected root, or that nests deeper
 // than maxDepth, gives nullopt.
 class PropertyList {
-public:
+  public:
     static constexpr int maxDepth = 64;
 
     static std::string toXml(const Value& root);

@@ -10,7 +10,7 @@ namespace engine {
 // at the end of the frame, so whoever keeps it must hold it (RefPtr, Vector,
 // the node tree).
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -21,11 +21,11 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return referenceCount_.load(std::memory_order_relaxed); }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref() = default;
 
-private:
+  private:
     std::atomic<unsigned> referenceCount_{1};
 };
 

@@ -9,7 +9,7 @@ namespace engine {
 // as long as it points at the object.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : object_(object) { retainObject(); }
@@ -56,7 +56,7 @@ public:
     bool operator==(const RefPtr& other) const { return object_ == other.object_; }
     bool operator==(const T* other) const { return object_ == other; }
 
-private:
+  private:
     void retainObject() {
         if (object_) {
             object_->retain();

@@ -7,12 +7,12 @@ namespace engine {
 // Removes the node from its parent; with cleanup (the default) its actions
 // and schedules stop too.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create(bool cleanup = true) { return createObject<RemoveSelf>(cleanup); }
     bool init(bool cleanup);
     void update(float progress) override;
 
-private:
+  private:
     bool cleanup_ = true;
 };
 

@@ -34,7 +34,7 @@ struct RenderStats {
 // bottom-left, y up) of the current target; the renderer maps them to pixels
 // at its pixels-per-point. Headless and windowed output share this interface.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // Output pixels per design point; textures are kept at this density.
@@ -47,7 +47,8 @@ public:
     virtual SDL_Texture* createTargetTexture(int pixelsWide, int pixelsHigh, bool withAlpha) = 0;
     virtual void destroyTexture(SDL_Texture* texture) = 0;
     // A copy of texture with its colour multiplied by tint (alpha kept).
-    virtual SDL_Texture* createTintedTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh, Color3B tint) = 0;
+    virtual SDL_Texture* createTintedTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh,
+                                             Color3B tint) = 0;
 
     virtual void beginFrame(Color4B clearColor) = 0;
     virtual void endFrame() = 0;
@@ -78,7 +79,7 @@ public:
 
     RenderStats& stats() { return stats_; }
 
-private:
+  private:
     RenderStats stats_;
 };
 

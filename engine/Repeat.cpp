@@ -28,7 +28,8 @@ void Repeat::stop() {
 
 void Repeat::update(float progress) {
     RefPtr<Action> keep(this);
-    const double rounds = progress >= 1 ? static_cast<double>(times_) : static_cast<double>(progress) * times_;
+    const double rounds =
+        progress >= 1 ? static_cast<double>(times_) : static_cast<double>(progress) * times_;
     while (completed_ < times_ && rounds + kActionTimeEpsilon >= completed_ + 1.0) {
         inner_->update(1);
         if (!target_) {

@@ -7,7 +7,7 @@ namespace engine {
 
 // Its action the given number of times in a row.
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(Action* action, unsigned times) { return createObject<Repeat>(action, times); }
     bool init(Action* action, unsigned times);
 
@@ -15,7 +15,7 @@ public:
     void stop() override;
     void update(float progress) override;
 
-private:
+  private:
     RefPtr<Action> inner_;
     unsigned times_ = 0;
     unsigned completed_ = 0;

@@ -8,7 +8,7 @@ namespace engine {
 // Its action again and again until stopped; time left over at the end of a
 // round goes into the next.
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action) { return createObject<RepeatForever>(action); }
     bool init(ActionInterval* action);
 
@@ -17,7 +17,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
 };
 

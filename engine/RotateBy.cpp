@@ -4,7 +4,9 @@
 
 namespace engine {
 
-bool RotateBy::init(float duration, float degrees) { return init(duration, Vec3(0, 0, degrees)); }
+bool RotateBy::init(float duration, float degrees) {
+    return init(duration, Vec3(0, 0, degrees));
+}
 
 bool RotateBy::init(float duration, const Vec3& degrees) {
     change_ = degrees;

@@ -7,15 +7,19 @@ namespace engine {
 
 // Turns the node by the given angle (degrees, clockwise) from where it is.
 class RotateBy : public ActionInterval {
-public:
-    static RotateBy* create(float duration, float degrees) { return createObject<RotateBy>(duration, degrees); }
-    static RotateBy* create(float duration, const Vec3& degrees) { return createObject<RotateBy>(duration, degrees); }
+  public:
+    static RotateBy* create(float duration, float degrees) {
+        return createObject<RotateBy>(duration, degrees);
+    }
+    static RotateBy* create(float duration, const Vec3& degrees) {
+        return createObject<RotateBy>(duration, degrees);
+    }
     bool init(float duration, float degrees);
     bool init(float duration, const Vec3& degrees);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
-private:
+  private:
     Vec3 change_;
     Vec3 start_;
 };

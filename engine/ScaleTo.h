@@ -6,8 +6,10 @@ namespace engine {
 
 // Scales the node to the given factors.
 class ScaleTo : public ActionInterval {
-public:
-    static ScaleTo* create(float duration, float scale) { return createObject<ScaleTo>(duration, scale, scale); }
+  public:
+    static ScaleTo* create(float duration, float scale) {
+        return createObject<ScaleTo>(duration, scale, scale);
+    }
     static ScaleTo* create(float duration, float scaleX, float scaleY) {
         return createObject<ScaleTo>(duration, scaleX, scaleY);
     }
@@ -15,7 +17,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
-private:
+  private:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
 };
 

@@ -7,11 +7,11 @@ namespace engine {
 // The root of what the director shows; fills the visible size, its position
 // is its lower-left corner.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
 
-protected:
+  protected:
     ~Scene() override = default;
 };
 

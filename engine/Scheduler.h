@@ -12,7 +12,7 @@ namespace engine {
 // Runs callbacks on the main thread: per-target timers stepped by the frame
 // delta, and functions handed over from other threads.
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
 
     // interval 0 runs the callback every frame with the frame's delta;
@@ -51,7 +51,7 @@ public:
     // towards the interval timers as frames would have.
     void passIdleTime(float seconds);
 
-private:
+  private:
     struct Timer {
         Callback callback;
         const void* target = nullptr;

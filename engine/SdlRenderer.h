@@ -14,7 +14,7 @@ namespace engine {
 // SDL_RenderCopy, which the software renderer does as a blit; rotated or
 // mirrored quads go through SDL_RenderGeometry with per-vertex colour.
 class SdlRenderer : public Renderer {
-public:
+  public:
     // Headless: SDL's software renderer drawing into a surface of the given
     // size in points; needs no window and no video driver.
     static std::unique_ptr<SdlRenderer> createHeadless(Size points, float pixelsPerPoint);
@@ -28,7 +28,8 @@ public:
     SDL_Texture* createTexture(SDL_Surface* pixels) override;
     SDL_Texture* createTargetTexture(int pixelsWide, int pixelsHigh, bool withAlpha) override;
     void destroyTexture(SDL_Texture* texture) override;
-    SDL_Texture* createTintedTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh, Color3B tint) override;
+    SDL_Texture* createTintedTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh,
+                                     Color3B tint) override;
 
     void beginFrame(Color4B clearColor) override;
     void endFrame() override;
@@ -56,7 +57,7 @@ public:
     // files, so they are drawn as plain copies, not stretched every frame.
     void setScreenPlacement(int left, int top, float pixelsPerPoint);
 
-private:
+  private:
     struct TargetState {
         SDL_Texture* texture = nullptr;
         Size points;

@@ -28,7 +28,8 @@ void Sequence::stop() {
 
 void Sequence::update(float progress) {
     RefPtr<Action> keep(this);
-    const double time = progress >= 1 ? static_cast<double>(duration_) : static_cast<double>(progress) * duration_;
+    const double time =
+        progress >= 1 ? static_cast<double>(duration_) : static_cast<double>(progress) * duration_;
     while (current_ < actions_.size() && target_) {
         Action* action = actions_[current_].get();
         if (!currentStarted_) {

@@ -11,7 +11,7 @@ namespace engine {
 // Its actions one after the other; an action of no duration (CallFunc) acts
 // the moment the one before it ends. A frame's leftover time carries over.
 class Sequence : public ActionInterval {
-public:
+  public:
     // Sequence::create(a, b, c) or with a trailing nullptr; nulls are skipped.
     template <class... Actions>
     static Sequence* create(Actions... actions) {
@@ -19,14 +19,16 @@ public:
         (append(list, actions), ...);
         return createObject<Sequence>(list);
     }
-    static Sequence* createWithList(const std::vector<Action*>& actions) { return createObject<Sequence>(actions); }
+    static Sequence* createWithList(const std::vector<Action*>& actions) {
+        return createObject<Sequence>(actions);
+    }
     bool init(const std::vector<Action*>& actions);
 
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float progress) override;
 
-private:
+  private:
     static void append(std::vector<Action*>& list, Action* action) {
         if (action) {
             list.push_back(action);

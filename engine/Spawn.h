@@ -9,7 +9,7 @@ namespace engine {
 
 // Its actions at the same time; lasts as long as the longest.
 class Spawn : public ActionInterval {
-public:
+  public:
     template <class... Actions>
     static Spawn* create(Actions... actions) {
         std::vector<Action*> list;
@@ -22,7 +22,7 @@ public:
     void stop() override;
     void update(float progress) override;
 
-private:
+  private:
     static void append(std::vector<Action*>& list, Action* action) {
         if (action) {
             list.push_back(action);

@@ -5,9 +5,15 @@
 
 namespace engine {
 
-Sprite* Sprite::create() { return createObject<Sprite>(); }
-Sprite* Sprite::create(const std::string& path) { return createObject<Sprite>(path); }
-Sprite* Sprite::createWithTexture(Texture2D* texture) { return createObject<Sprite>(texture); }
+Sprite* Sprite::create() {
+    return createObject<Sprite>();
+}
+Sprite* Sprite::create(const std::string& path) {
+    return createObject<Sprite>(path);
+}
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return createObject<Sprite>(texture);
+}
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rectInPoints) {
     return createObject<Sprite>(texture, rectInPoints);
 }

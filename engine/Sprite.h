@@ -12,7 +12,7 @@ namespace engine {
 // points; anchor at the centre. A picture that cannot be loaded gives an
 // empty sprite of size 0 (and a warning), never a failure.
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create();
     static Sprite* create(const std::string& path);
     static Sprite* createWithTexture(Texture2D* texture);
@@ -31,10 +31,10 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     ~Sprite() override = default;
 
-private:
+  private:
     RefPtr<Texture2D> texture_;
     Rect textureRect_;
 };

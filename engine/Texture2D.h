@@ -19,7 +19,7 @@ class Renderer;
 // point (the content scale factor); the texture keeps them resampled once to
 // the output's pixels per point so that an unscaled sprite is a plain copy.
 class Texture2D : public Ref {
-public:
+  public:
     enum class PixelFormat { RGBA8888, RGB888 };
 
     // A picture whose pixels are at sourcePixelsPerPoint.
@@ -50,10 +50,10 @@ public:
     // modulation each frame. nullptr where it cannot be made.
     SDL_Texture* tintedTexture(Color3B color);
 
-protected:
+  protected:
     ~Texture2D() override;
 
-private:
+  private:
     bool adopt(SDL_Texture* texture, int pixelsWide, int pixelsHigh);
     bool makeFrom(SDL_Surface* pixels, float sourcePixelsPerPoint);
     void dropTinted();

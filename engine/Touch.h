@@ -8,7 +8,7 @@ namespace engine {
 // One finger (or the mouse standing in for one) from touch-down to lift-off;
 // locations in design points.
 class Touch : public Ref {
-public:
+  public:
     bool init(int id, Vec2 location);
 
     int getId() const { return id_; }
@@ -19,10 +19,10 @@ public:
     // A new location; the current one becomes the previous one.
     void moveTo(Vec2 location);
 
-protected:
+  protected:
     ~Touch() override = default;
 
-private:
+  private:
     int id_ = 0;
     Vec2 location_;
     Vec2 previousLocation_;

@@ -9,7 +9,7 @@ namespace engine {
 // arrives, then hands over to the incoming one. Both scenes keep running
 // during the transition; the director ignores touches meanwhile.
 class TransitionScene : public Scene {
-public:
+  public:
     bool init(float duration, Scene* inScene);
 
     Scene* getInScene() const { return inScene_.get(); }
@@ -22,13 +22,13 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     void collectDrawOrder(std::vector<Node*>& order) override;
 
-protected:
+  protected:
     ~TransitionScene() override = default;
     // Starts the incoming scene's motion; it must call finish() at its end.
     virtual void startTransition() = 0;
     void finish();
 
-private:
+  private:
     RefPtr<Scene> inScene_;
     RefPtr<Scene> outScene_;
     float duration_ = 0;

@@ -10,8 +10,8 @@ namespace engine {
 void TransitionSlideInB::startTransition() {
     const float height = Director::getInstance()->getVisibleSize().height;
     getInScene()->setPosition(Vec2(0, -height));
-    getInScene()->runAction(
-        Sequence::create(MoveTo::create(getDuration(), Vec2::zero()), CallFunc::create([this] { finish(); })));
+    getInScene()->runAction(Sequence::create(MoveTo::create(getDuration(), Vec2::zero()),
+                                             CallFunc::create([this] { finish(); })));
 }
 
 }  // namespace engine

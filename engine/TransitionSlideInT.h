@@ -6,10 +6,12 @@ namespace engine {
 
 // The incoming scene slides in from the top over the outgoing one.
 class TransitionSlideInT : public TransitionScene {
-public:
-    static TransitionSlideInT* create(float duration, Scene* scene) { return createObject<TransitionSlideInT>(duration, scene); }
+  public:
+    static TransitionSlideInT* create(float duration, Scene* scene) {
+        return createObject<TransitionSlideInT>(duration, scene);
+    }
 
-protected:
+  protected:
     ~TransitionSlideInT() override = default;
     void startTransition() override;
 };

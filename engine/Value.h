@@ -18,7 +18,7 @@ using ValueVector = std::vector<Value>;
 // mismatched value reads as 0, "" or an empty container, so data read from
 // disk can be looked at without checking every type first.
 class Value {
-public:
+  public:
     enum class Type { none, boolean, integer, real, string, vector, map };
 
     Value() = default;
@@ -59,7 +59,7 @@ public:
 
     bool operator==(const Value& other) const;
 
-private:
+  private:
     Type type_ = Type::none;
     bool boolean_ = false;
     int64_t integer_ = 0;

@@ -11,7 +11,7 @@ namespace engine {
 // is in the list (a child list, a list of cards, a list of ports).
 template <class T>
 class Vector {
-public:
+  public:
     using iterator = typename std::vector<T>::const_iterator;
 
     Vector() = default;
@@ -87,7 +87,7 @@ public:
     iterator end() const { return items_.end(); }
     const std::vector<T>& data() const { return items_; }
 
-private:
+  private:
     void retainAll() {
         for (T object : items_) {
             object->retain();

@@ -15,10 +15,10 @@
 #include "editor/SavedProgramLoader.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
-#include "engine/testing/HeadlessHarness.h"
 #include "engine/FileUtils.h"
 #include "engine/PropertyList.h"
+#include "engine/Scene.h"
+#include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveDataManager.h"
 
 namespace {

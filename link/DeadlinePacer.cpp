@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-DeadlinePacer::DeadlinePacer() : DeadlinePacer(Timing{[] { return Clock::now(); }, engine::Platform::sleepUntil}) {}
+DeadlinePacer::DeadlinePacer()
+    : DeadlinePacer(Timing{[] { return Clock::now(); }, engine::Platform::sleepUntil}) {}
 
 DeadlinePacer::DeadlinePacer(Timing timing) : timing_(std::move(timing)) {}
 

@@ -1,6 +1,7 @@
 #include "link/ProgramRows.h"
 
-ProgramRows::ProgramRows(std::size_t rowCount) : rows_(rowCount, std::vector<std::optional<StatementCard>>(1)) {}
+ProgramRows::ProgramRows(std::size_t rowCount)
+    : rows_(rowCount, std::vector<std::optional<StatementCard>>(1)) {}
 
 void ProgramRows::setCard(std::size_t row, StatementCard card, std::size_t slot) {
     if (row >= rows_.size()) {
@@ -19,9 +20,13 @@ void ProgramRows::clearRow(std::size_t row) {
     }
 }
 
-std::size_t ProgramRows::rowCount() const { return rows_.size(); }
+std::size_t ProgramRows::rowCount() const {
+    return rows_.size();
+}
 
-std::size_t ProgramRows::slotCount(std::size_t row) const { return row < rows_.size() ? rows_[row].size() : 0; }
+std::size_t ProgramRows::slotCount(std::size_t row) const {
+    return row < rows_.size() ? rows_[row].size() : 0;
+}
 
 std::optional<StatementCard> ProgramRows::slotCard(std::size_t row, std::size_t slot) const {
     if (row >= rows_.size() || slot >= rows_[row].size()) {

@@ -19,7 +19,7 @@ struct StatementCard {
 // slots that hold at most one card. The editor's field offers it; the tests
 // and the command-line tool use ProgramRows.
 class ProgramRowsView {
-public:
+  public:
     virtual ~ProgramRowsView() = default;
     virtual std::size_t rowCount() const = 0;
     virtual std::size_t slotCount(std::size_t row) const = 0;
@@ -28,7 +28,7 @@ public:
 
 // Rows kept in memory, one slot per row unless more are set.
 class ProgramRows : public ProgramRowsView {
-public:
+  public:
     static constexpr std::size_t fieldRowCount = 40;
 
     explicit ProgramRows(std::size_t rowCount = fieldRowCount);
@@ -42,6 +42,6 @@ public:
     std::size_t slotCount(std::size_t row) const override;
     std::optional<StatementCard> slotCard(std::size_t row, std::size_t slot) const override;
 
-private:
+  private:
     std::vector<std::vector<std::optional<StatementCard>>> rows_;
 };

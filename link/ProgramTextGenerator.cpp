@@ -12,13 +12,17 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isNameChar(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Length of the longest prefix of text[start..] that forms a decimal number
 // with at most one point and an optional complete exponent; 0 when none.
@@ -76,7 +80,8 @@ double ProgramTextGenerator::readDecimal(const std::string& text) {
         // Beyond what a double holds: zero for a negative exponent, else huge.
         std::string_view number(text.data() + at, length);
         std::size_t exponent = number.find_first_of("eE");
-        bool tiny = exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
+        bool tiny =
+            exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
         magnitude = tiny ? 0.0 : HUGE_VAL;
     }
     return negative ? -magnitude : magnitude;
@@ -102,7 +107,8 @@ std::string ProgramTextGenerator::wholeNumber(double number) {
     return std::to_string(static_cast<long long>(rounded));
 }
 
-int ProgramTextGenerator::openLoops(const ProgramRowsView& rows, std::size_t row, std::size_t slot, bool repeat) {
+int ProgramTextGenerator::openLoops(const ProgramRowsView& rows, std::size_t row, std::size_t slot,
+                                    bool repeat) {
     auto* device = DeviceManager::getInstance();
     const CardLoop start = repeat ? CardLoop::repeatStart : CardLoop::endlessStart;
     const CardLoop end = repeat ? CardLoop::repeatEnd : CardLoop::endlessEnd;
@@ -262,7 +268,8 @@ std::optional<TextItem> ProgramTextGenerator::generateRowLine(const ProgramRowsV
     return TextItem{line, delay, true};
 }
 
-std::vector<TextItem> ProgramTextGenerator::generateProgramLines(const ProgramRowsView& rows, int& braceDepth) {
+std::vector<TextItem> ProgramTextGenerator::generateProgramLines(const ProgramRowsView& rows,
+                                                                 int& braceDepth) {
     std::vector<TextItem> items;
     for (std::size_t row = 0; row < rows.rowCount(); ++row) {
         if (auto item = generateRowLine(rows, row, braceDepth)) {

@@ -12,10 +12,11 @@
 // target of DeviceManager. braceDepth belongs to one send: the caller sets it
 // to 0 when the send starts and passes it to every row of that send.
 class ProgramTextGenerator {
-public:
+  public:
     // The item of one row, or nothing for a row without cards. The row still
     // uses up its line number (10 × (row + 1)).
-    static std::optional<TextItem> generateRowLine(const ProgramRowsView& rows, std::size_t row, int& braceDepth);
+    static std::optional<TextItem> generateRowLine(const ProgramRowsView& rows, std::size_t row,
+                                                   int& braceDepth);
     static std::vector<TextItem> generateProgramLines(const ProgramRowsView& rows, int& braceDepth);
 
     // The card's typed number times the code's multiplier. The number is read
@@ -42,7 +43,8 @@ public:
     // own ("I" in "FOR I = 1", not the "i" of "while").
     static std::string renameCounter(const std::string& text, const std::string& from, const std::string& to);
     // Replaces every occurrence of placeholder; a replacement is never searched again.
-    static std::string substituteNumber(std::string text, const std::string& placeholder, const std::string& number);
+    static std::string substituteNumber(std::string text, const std::string& placeholder,
+                                        const std::string& number);
     // A catalogue command as one item: its text, the terminator when it asks
     // for one, its own pause or the target default, its echo flag.
     static TextItem itemFromCode(const CardCode& code);

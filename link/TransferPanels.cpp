@@ -67,7 +67,8 @@ void TransferPanels::showTransferPanel(std::function<void()> onStopMark) {
     swallowEverything(transferPanel);
 
     stopMark = engine::Sprite::create(LocalizedResources::getInstance()->translate("res/r_stop.png"));
-    stopMark->setPosition(visible.width - stopMark->getContentSize().width * 0.5f - 10, visible.height * 0.5f - 120);
+    stopMark->setPosition(visible.width - stopMark->getContentSize().width * 0.5f - 10,
+                          visible.height * 0.5f - 120);
     transferPanel->addChild(stopMark);
     stopArea_ = stopMark->getBoundingBox();
     PressListener::attach(stopMark, [this, onStopMark] {

@@ -16,7 +16,7 @@
 // overlay with a spinner. Both take every touch, so nothing on the editor
 // changes while a transfer runs.
 class TransferPanels {
-public:
+  public:
     static constexpr float textMarginX = 50;
     static constexpr float textMarginY = 50;
     static constexpr float plateMargin = 10;

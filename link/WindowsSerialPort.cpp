@@ -29,7 +29,9 @@ bool applyLineSettings(sp_port* port) {
 
 }  // namespace
 
-WindowsSerialPort::~WindowsSerialPort() { close(); }
+WindowsSerialPort::~WindowsSerialPort() {
+    close();
+}
 
 SerialOpenStatus WindowsSerialPort::open(const std::string& name) {
     std::lock_guard lock(mutex_);

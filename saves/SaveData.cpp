@@ -1,6 +1,8 @@
 #include "saves/SaveData.h"
 
-SaveData* SaveData::create() { return engine::createObject<SaveData>(); }
+SaveData* SaveData::create() {
+    return engine::createObject<SaveData>();
+}
 
 bool SaveData::init() {
     identifier = 0;

@@ -8,7 +8,7 @@
 // One saved program. A record that has never been stored has identifier 0
 // and no files.
 class SaveData : public engine::Ref {
-public:
+  public:
     static SaveData* create();
     virtual bool init();
 

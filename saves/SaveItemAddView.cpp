@@ -2,7 +2,9 @@
 
 #include "cards/LocalizedResources.h"
 
-SaveItemAddView* SaveItemAddView::create() { return engine::createObject<SaveItemAddView>(); }
+SaveItemAddView* SaveItemAddView::create() {
+    return engine::createObject<SaveItemAddView>();
+}
 
 bool SaveItemAddView::init() {
     if (!SaveItemView::init(nullptr)) {

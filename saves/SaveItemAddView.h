@@ -4,7 +4,7 @@
 
 // The first tile of the list, which starts a new program.
 class SaveItemAddView : public SaveItemView {
-public:
+  public:
     static SaveItemAddView* create();
     bool init();
 };

@@ -4,7 +4,7 @@
 
 // The tile of one saved program, showing its thumbnail.
 class SaveItemSavedView : public SaveItemView {
-public:
+  public:
     static SaveItemSavedView* create(SaveData* data);
     bool init(SaveData* data);
     void setSaveData(SaveData* data) override;

@@ -31,8 +31,8 @@ bool SaveItemView::init(SaveData* data) {
     pictureArea->setPosition(0, 234);
     addChild(pictureArea);
 
-    titleLabel = engine::Label::createWithSystemFont("", "", 30, engine::Size(300, 0),
-                                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    titleLabel = engine::Label::createWithSystemFont(
+        "", "", 30, engine::Size(300, 0), engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     titleLabel->setTextColor(titleInk);
     titleLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
     titleLabel->setPosition(150, 214);

@@ -12,7 +12,7 @@
 // long press on the picture and a tap on the title, and reports them to its
 // listener; what they do is the list screen's business.
 class SaveItemView : public engine::Node {
-public:
+  public:
     static constexpr float tileWidth = 300;
     static constexpr float tileHeight = 768;
     // A saved program's picture is shown this many points wide, in a frame.
@@ -36,7 +36,7 @@ public:
     TileGesture pictureGesture;
     TileGesture titleGesture;
 
-protected:
+  protected:
     // Puts picture at the centre of the picture area, replacing what was there.
     void showPicture(const std::string& path);
     // A saved program's thumbnail: thumbnailPoints wide, whatever its pixels,

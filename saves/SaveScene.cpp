@@ -33,7 +33,9 @@ constexpr const char* clearPicture = "res/r_vboard_close.png";
 constexpr const char* deleteModePicture = "res/r_card_clean.png";
 }  // namespace
 
-SaveScene* SaveScene::create() { return engine::createObject<SaveScene>(); }
+SaveScene* SaveScene::create() {
+    return engine::createObject<SaveScene>();
+}
 
 SaveScene::~SaveScene() = default;
 
@@ -287,8 +289,8 @@ void SaveScene::setDeleteMode(bool on) {
 }
 
 void SaveScene::confirmDeletion() {
-    auto* alert = AlertView::create(
-        LocalizedResources::getInstance()->pick("えらんだソースコードを消しますか？", "Delete the code you have chosen?"));
+    auto* alert = AlertView::create(LocalizedResources::getInstance()->pick(
+        "えらんだソースコードを消しますか？", "Delete the code you have chosen?"));
     alert->cancelCallback = [](AlertView* view) { view->close(); };
     alert->outsideCallback = [](AlertView* view) { view->close(); };
     alert->okCallback = [this](AlertView* view) {
@@ -370,11 +372,12 @@ void SaveScene::openTitleEditor(SaveItemView* tile) {
 
 void SaveScene::editBoxEditingDidEnd(engine::ui::EditBox* box) {
     engine::RefPtr<engine::ui::EditBox> keep(box);
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([this, keep] {
-                                           if (editOverlay && titleBox == keep.get()) {
-                                               commitTitle(keep->getText(), editingItem);
-                                           }
-                                       })));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([this, keep] {
+                                     if (editOverlay && titleBox == keep.get()) {
+                                         commitTitle(keep->getText(), editingItem);
+                                     }
+                                 })));
 }
 
 void SaveScene::editBoxReturn(engine::ui::EditBox*) {}

@@ -24,7 +24,7 @@ class SaveScene : public engine::Layer,
                   public FieldScrollViewDelegate,
                   public SaveItemViewListener,
                   public engine::ui::EditBoxDelegate {
-public:
+  public:
     static constexpr float tileSpacing = 350;
     static constexpr float firstTileX = 362;  // centres the new-program tile at offset 0
 
@@ -70,10 +70,10 @@ public:
     // Whether this run has told that another copy holds the save folder.
     static bool toldLockedOut;
 
-protected:
+  protected:
     ~SaveScene() override;
 
-private:
+  private:
     SaveItemView* tileAt(int32_t n);
     bool tileVisibleAt(int32_t n, float offsetX) const;
     void detachTile(SaveItemView* tile);

@@ -12,9 +12,13 @@ ScreenNavigator::ListOpener& ScreenNavigator::listOpener() {
     return opener;
 }
 
-void ScreenNavigator::setEditorOpener(EditorOpener opener) { editorOpener() = std::move(opener); }
+void ScreenNavigator::setEditorOpener(EditorOpener opener) {
+    editorOpener() = std::move(opener);
+}
 
-void ScreenNavigator::setListOpener(ListOpener opener) { listOpener() = std::move(opener); }
+void ScreenNavigator::setListOpener(ListOpener opener) {
+    listOpener() = std::move(opener);
+}
 
 void ScreenNavigator::openEditor(SaveData* data) {
     if (auto opener = editorOpener()) {

@@ -8,7 +8,7 @@ class SaveData;
 // editor returns to the list, but neither builds the other: the application
 // registers how each screen is made when it starts (tests register their own).
 class ScreenNavigator {
-public:
+  public:
     using EditorOpener = std::function<void(SaveData* data)>;
     using ListOpener = std::function<void()>;
 
@@ -18,7 +18,7 @@ public:
     static void openEditor(SaveData* data);
     static void openList();
 
-private:
+  private:
     static EditorOpener& editorOpener();
     static ListOpener& listOpener();
 };

@@ -7,7 +7,8 @@
 #include "engine/Touch.h"
 #include "widgets/PressListener.h"
 
-void TileGesture::attach(engine::Node* target, std::function<void()> onTap, std::function<void()> onLongPress) {
+void TileGesture::attach(engine::Node* target, std::function<void()> onTap,
+                         std::function<void()> onLongPress) {
     target_ = target;
     onTap_ = std::move(onTap);
     onLongPress_ = std::move(onLongPress);

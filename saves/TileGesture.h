@@ -11,7 +11,7 @@
 // still for 0.3 s starts swallowing (the list stops following), and, when a
 // long press is wanted, one held 2.3 s in all reports it.
 class TileGesture {
-public:
+  public:
     static constexpr float holdTime = 0.3f;
     static constexpr float longPressTime = 2.0f;  // after the hold
     static constexpr float moveLimit = 10.0f;
@@ -26,7 +26,7 @@ public:
     bool longPressFired = false;
     engine::Vec2 touchStart;
 
-private:
+  private:
     void began(engine::Touch* touch);
     void reset();
 

@@ -9,7 +9,7 @@ packages=(
   libplist-dev libserialport-dev libfontconfig-dev
   fonts-noto-cjk fonts-misaki
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils socat desktop-file-utils
   librsvg2-bin python3 python3-pil imagemagick fontconfig
   # The Windows build (scripts/windows-build.sh) and its tests under Wine.

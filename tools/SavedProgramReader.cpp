@@ -18,7 +18,7 @@ namespace {
 // surface: enough for sprites, their picture sizes and the field's layout,
 // without a window or a display.
 class HeadlessEngine {
-public:
+  public:
     HeadlessEngine() {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         engine::Director* director = engine::Director::getInstance();
@@ -38,7 +38,7 @@ public:
 
     engine::Scene* scene() const { return scene_; }
 
-private:
+  private:
     engine::Scene* scene_ = nullptr;
 };
 

@@ -11,7 +11,7 @@
 // engine, so read() runs it headless for the time it takes and shuts it down
 // again; call it on the main thread with no other scene running.
 class SavedProgramReader {
-public:
+  public:
     enum class Status {
         ok,           // rows hold the program (some cards may have been skipped)
         unreadable,   // the file could not be read

@@ -112,18 +112,20 @@ TextToolArguments TextToolArguments::parse(const std::vector<std::string>& argum
             }
             auto card = CardCatalogue::findCard(name);
             if (!card) {
-                result.error = "unknown card '" + name + "' in row " + std::to_string(row + 1) + " (see --list)";
+                result.error =
+                    "unknown card '" + name + "' in row " + std::to_string(row + 1) + " (see --list)";
                 return result;
             }
-            bool takesNumber = CardCatalogue::cardCode(card->cardSet, static_cast<std::size_t>(result.target),
-                                                       card->index)
-                                   .kind == CardKind::input;
+            bool takesNumber =
+                CardCatalogue::cardCode(card->cardSet, static_cast<std::size_t>(result.target), card->index)
+                    .kind == CardKind::input;
             if (hasValue && !takesNumber) {
                 result.error = "card '" + name + "' does not take a number";
                 return result;
             }
             if (hasValue && !value.empty() && !isPlainDecimal(value)) {
-                result.error = "'" + value + "' is not a number for '" + name + "' (digits with at most one point)";
+                result.error =
+                    "'" + value + "' is not a number for '" + name + "' (digits with at most one point)";
                 return result;
             }
             result.rows.setCard(row, StatementCard{card->cardSet, card->index, value}, slot);

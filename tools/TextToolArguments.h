@@ -33,7 +33,7 @@ struct TextToolArguments {
     bool showHelp = false;
     ProgramRows rows{0};
     std::string programPath;  // --program: rows come from this file instead
-    std::string error;  // empty when the arguments are good
+    std::string error;        // empty when the arguments are good
 
     static TextToolArguments parse(const std::vector<std::string>& arguments);
 };

@@ -11,7 +11,7 @@
 // opacity 192 and is swallowed; when the touch ends the node returns to 255,
 // and the action runs only if the touch ended on the node.
 class PressListener {
-public:
+  public:
     // Registers the listener on node with scene-graph priority and returns it.
     // When enabled is given and answers false, touches pass through.
     static engine::EventListenerTouchOneByOne* attach(engine::Node* node, std::function<void()> action,

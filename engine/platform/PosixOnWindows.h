@@ -28,12 +28,18 @@
 #define O_CLOEXEC _O_NOINHERIT
 #endif
 
-inline int fsync(int descriptor) { return _commit(descriptor); }
+inline int fsync(int descriptor) {
+    return _commit(descriptor);
+}
 
 // Windows files here are never symbolic links.
-inline int lstat(const char* path, struct stat* info) { return stat(path, info); }
+inline int lstat(const char* path, struct stat* info) {
+    return stat(path, info);
+}
 
-inline int fchmodat(int, const char* path, int mode, int) { return _chmod(path, mode & (_S_IREAD | _S_IWRITE)); }
+inline int fchmodat(int, const char* path, int mode, int) {
+    return _chmod(path, mode & (_S_IREAD | _S_IWRITE));
+}
 
 inline int setenv(const char* name, const char* value, int overwrite) {
     if (!overwrite && getenv(name) != nullptr) {
@@ -44,8 +50,12 @@ inline int setenv(const char* name, const char* value, int overwrite) {
 
 // A Windows folder has no write bit that binds its owner, so the user is as
 // unrestricted by permission bits as root is on Linux.
-inline unsigned geteuid() { return 0; }
+inline unsigned geteuid() {
+    return 0;
+}
 
-inline int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1; }
+inline int unsetenv(const char* name) {
+    return _putenv_s(name, "") == 0 ? 0 : -1;
+}
 
 #endif

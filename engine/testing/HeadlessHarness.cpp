@@ -31,7 +31,9 @@ HeadlessHarness::~HeadlessHarness() {
     director->setDrawingEnabled(true);
 }
 
-Director& HeadlessHarness::director() { return *Director::getInstance(); }
+Director& HeadlessHarness::director() {
+    return *Director::getInstance();
+}
 
 Scene* HeadlessHarness::runScene(Scene* scene) {
     if (!scene) {
@@ -41,9 +43,15 @@ Scene* HeadlessHarness::runScene(Scene* scene) {
     return scene;
 }
 
-void HeadlessHarness::touchBegan(int id, float x, float y) { director().getInputRouter()->touchBegan(id, x, y); }
-void HeadlessHarness::touchMoved(int id, float x, float y) { director().getInputRouter()->touchMoved(id, x, y); }
-void HeadlessHarness::touchEnded(int id, float x, float y) { director().getInputRouter()->touchEnded(id, x, y); }
+void HeadlessHarness::touchBegan(int id, float x, float y) {
+    director().getInputRouter()->touchBegan(id, x, y);
+}
+void HeadlessHarness::touchMoved(int id, float x, float y) {
+    director().getInputRouter()->touchMoved(id, x, y);
+}
+void HeadlessHarness::touchEnded(int id, float x, float y) {
+    director().getInputRouter()->touchEnded(id, x, y);
+}
 void HeadlessHarness::touchCancelled(int id, float x, float y) {
     director().getInputRouter()->touchCancelled(id, x, y);
 }
@@ -71,9 +79,13 @@ void HeadlessHarness::stepFrames(int frames) {
     }
 }
 
-void HeadlessHarness::setDrawEveryFrame(bool draw) { director().setDrawingEnabled(draw); }
+void HeadlessHarness::setDrawEveryFrame(bool draw) {
+    director().setDrawingEnabled(draw);
+}
 
-void HeadlessHarness::drainMainThreadQueue() { director().getScheduler()->runFunctionsInCocosThread(); }
+void HeadlessHarness::drainMainThreadQueue() {
+    director().getScheduler()->runFunctionsInCocosThread();
+}
 
 SurfacePtr HeadlessHarness::captureFrame() {
     director().drawScene();
@@ -95,7 +107,8 @@ Color4B HeadlessHarness::pixelAt(const SurfacePtr& frame, float x, float y) cons
     if (column < 0 || row < 0 || column >= frame->w || row >= frame->h) {
         return {0, 0, 0, 0};
     }
-    const auto* line = static_cast<const uint8_t*>(frame->pixels) + static_cast<std::ptrdiff_t>(row) * frame->pitch;
+    const auto* line =
+        static_cast<const uint8_t*>(frame->pixels) + static_cast<std::ptrdiff_t>(row) * frame->pitch;
     const uint32_t pixel = reinterpret_cast<const uint32_t*>(line)[column];
     return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel),
             static_cast<uint8_t>(pixel >> 24)};
@@ -114,7 +127,8 @@ std::string HeadlessHarness::makeTempDirectory() {
 }
 
 bool HeadlessHarness::writeSolidPng(const std::string& path, int pixelsWide, int pixelsHigh, Color4B color) {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) {
         return false;
     }

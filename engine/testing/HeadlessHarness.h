@@ -17,7 +17,7 @@ class Director;
 // destructor resets the director (scenes, listeners, timers, actions, queued
 // functions, textures) and drains the autorelease pool.
 class HeadlessHarness {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60;
 
     explicit HeadlessHarness(float pixelsPerPoint = 1.0f);
@@ -58,7 +58,7 @@ public:
     // Writes a PNG of one colour; a test's stand-in for a picture resource.
     static bool writeSolidPng(const std::string& path, int pixelsWide, int pixelsHigh, Color4B color);
 
-private:
+  private:
     float pixelsPerPoint_;
 };
 

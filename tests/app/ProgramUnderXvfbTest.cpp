@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "support/TextFiles.h"
 #include "engine/testing/HeadlessHarness.h"
+#include "support/TextFiles.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ std::filesystem::path fromEnvironment(const char* name, const char* fallback) {
 }
 
 std::uint32_t bigEndian(const unsigned char* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
 }
 
 #ifdef FENNICK_BINARY_DIR
@@ -35,9 +35,13 @@ constexpr const char* compiledSourceDir = "";
 
 }  // namespace
 
-std::filesystem::path binaryDir() { return fromEnvironment("FENNICK_BINARY_DIR", compiledBinaryDir); }
+std::filesystem::path binaryDir() {
+    return fromEnvironment("FENNICK_BINARY_DIR", compiledBinaryDir);
+}
 
-std::filesystem::path sourceDir() { return fromEnvironment("FENNICK_SOURCE_DIR", compiledSourceDir); }
+std::filesystem::path sourceDir() {
+    return fromEnvironment("FENNICK_SOURCE_DIR", compiledSourceDir);
+}
 
 std::filesystem::path resourceDir() {
     auto dir = fromEnvironment("FENNICK_RESOURCE_PATH", "");
@@ -82,7 +86,8 @@ std::optional<Pixels> loadPixels(const std::filesystem::path& file) {
     pixels.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
         std::copy(row, row + static_cast<std::size_t>(rgba->w) * 4,
                   pixels.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }

@@ -31,7 +31,9 @@ struct Pixels {
     int height = 0;
     std::vector<std::uint8_t> rgba;
 
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
     std::uint8_t alpha(int x, int y) const { return at(x, y)[3]; }
     // Perceived brightness 0-255 of an opaque pixel; 0 for a transparent one.
     int luminance(int x, int y) const;

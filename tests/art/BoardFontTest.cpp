@@ -16,7 +16,8 @@ TEST(BoardFontTest, IsAnEightDotTrueTypeFontWithItsLicenceBeside) {
     ASSERT_GE(font.size(), 4u) << fontPath;
     EXPECT_EQ(font.substr(0, 4), std::string("\x00\x01\x00\x00", 4)) << "not a TrueType file";
 
-    const std::string licence = art_test::readFile(art_test::resourceDir() / "fonts" / "IchigoJam-1.2-LICENSE.txt");
+    const std::string licence =
+        art_test::readFile(art_test::resourceDir() / "fonts" / "IchigoJam-1.2-LICENSE.txt");
     EXPECT_NE(licence.find("Misaki"), std::string::npos);
     EXPECT_NE(licence.find("permission"), std::string::npos);
 

@@ -23,7 +23,8 @@ std::set<std::string> drawnPaths() {
 
 std::set<std::string> listedEnglish() {
     std::set<std::string> listed;
-    for (const std::string& line : art_test::splitLines(art_test::readFile(art_test::resourceDir() / "file.csv"))) {
+    for (const std::string& line :
+         art_test::splitLines(art_test::readFile(art_test::resourceDir() / "file.csv"))) {
         listed.insert(line);
     }
     return listed;

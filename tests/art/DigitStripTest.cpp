@@ -25,7 +25,9 @@ const Strip strips[] = {
     {"res/r_field_num_w.png", "0123456789", 18, 22},
 };
 
-void PrintTo(const Strip& strip, std::ostream* out) { *out << strip.path; }
+void PrintTo(const Strip& strip, std::ostream* out) {
+    *out << strip.path;
+}
 
 struct Ink {
     long total = 0;      // summed alpha

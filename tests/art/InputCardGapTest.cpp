@@ -88,9 +88,9 @@ struct Back {
 };
 
 const Back backs[] = {
-    {"res/cards/full/jam/r_waita_jam.png", {-47, 0, 60, 20}, false},          // WAIT @
-    {"res/cards/full/latte/r_waita_latte.png", {-31, 0, 55, 20}, true},       // sleep(@);
-    {"res/cards/full/jam/r_loop_any_start_jam.png", {-77, 0, 20, 20}, false},  // FOR I = 1 TO @
+    {"res/cards/full/jam/r_waita_jam.png", {-47, 0, 60, 20}, false},               // WAIT @
+    {"res/cards/full/latte/r_waita_latte.png", {-31, 0, 55, 20}, true},            // sleep(@);
+    {"res/cards/full/jam/r_loop_any_start_jam.png", {-77, 0, 20, 20}, false},      // FOR I = 1 TO @
     {"res/cards/full/latte/r_loop_any_start_latte.png", {-37, -9, 15, 20}, true},  // while(i<@){
 };
 

@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string englishTwin(const std::string& path) { return "res_en/" + path.substr(4); }
+std::string englishTwin(const std::string& path) {
+    return "res_en/" + path.substr(4);
+}
 
 std::vector<std::string> listedPaths() {
     return art_test::splitLines(art_test::readFile(art_test::resourceDir() / "file.csv"));
@@ -58,7 +60,8 @@ TEST(LocalisedPicturesTest, EveryEnglishPictureIsListedAndEveryPictureWithWordsH
     std::size_t fronts = 0;
     for (const auto& entry : art_test::readManifest()) {
         const std::string& path = entry.path;
-        bool codePicture = path.find("/jam/") != std::string::npos || path.find("/latte/") != std::string::npos;
+        bool codePicture =
+            path.find("/jam/") != std::string::npos || path.find("/latte/") != std::string::npos;
         bool front = path.rfind("res/cards/", 0) == 0 && !codePicture &&
                      std::count(path.begin(), path.end(), '/') == 3;
         if (front) {

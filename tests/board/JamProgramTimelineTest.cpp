@@ -166,7 +166,10 @@ TEST(JamProgramTimeline, StopSwitchesOffTheLedOutputsAndPwm) {
         int pwm3;
     };
     const std::vector<StopCase> cases = {
-        {"blink", {"10 @LOOP", "20 LED 1", "30 WAIT 60", "40 LED 0", "50 WAIT 60", "60 GOTO @LOOP"}, false, 0},
+        {"blink",
+         {"10 @LOOP", "20 LED 1", "30 WAIT 60", "40 LED 0", "50 WAIT 60", "60 GOTO @LOOP"},
+         false,
+         0},
         {"motor", {"10 @LOOP", "20 OUT 33", "30 PWM 3, 230", "40 WAIT 60", "50 GOTO @LOOP"}, false, 0},
         {"outputs on",
          {"10 LED 1", "20 OUT 1, 1", "30 OUT 6, 1", "40 @LOOP", "50 WAIT 60", "60 GOTO @LOOP"},

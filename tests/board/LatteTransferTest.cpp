@@ -118,7 +118,8 @@ TEST(LatteTransfer, SendAfterAFinishedProgramReplacesIt) {
     play(board, latteSend({"out(18);"}));
     board.advance(0.5);
     EXPECT_EQ(board.timeline().outputs(), 18);
-    EXPECT_EQ(latte(board).files().at("."), "var i=0;var o=0;\nout(18);\nwhile(uart()!=-1){led(0);out(0);}\n");
+    EXPECT_EQ(latte(board).files().at("."),
+              "var i=0;var o=0;\nout(18);\nwhile(uart()!=-1){led(0);out(0);}\n");
     EXPECT_EQ(board.lostBytes(), 0u);
 }
 

@@ -58,8 +58,7 @@ inline WireScript latteStop() {
 
 // lines: the program lines as the application indents them, without LF.
 inline WireScript latteSend(const std::vector<std::string>& lines) {
-    WireScript script = {
-        {" ", 20}, {kLatteReset, 5}, {"cat uart > .\n", 5}, {"var i=0;var o=0;\n", 5}};
+    WireScript script = {{" ", 20}, {kLatteReset, 5}, {"cat uart > .\n", 5}, {"var i=0;var o=0;\n", 5}};
     for (const std::string& line : lines) {
         script.push_back({line + "\n", 5});
     }

@@ -99,17 +99,12 @@ TEST(CardCatalogueTest, CodeRecordsCarryTheirTextsAndNumbers) {
         float multiplier;
     };
     const Case cases[] = {
-        {basic, jam, 0, "LED 1", "", 1},
-        {basic, latte, 4, "while(uart()==-1){", "", 1},
+        {basic, jam, 0, "LED 1", "", 1},          {basic, latte, 4, "while(uart()==-1){", "", 1},
         {basic, jam, 5, "GOTO @LOOP", "", 1},  // an '@' that is no placeholder
-        {paprika, jam, 10, "PWM 3, 145", "", 1},
-        {paprika, latte, 9, "pwm(3, 600);", "", 1},
-        {full, jam, 2, "WAIT @", "@", 60},
-        {full, latte, 2, "sleep(@);", "@", 1000},
-        {full, jam, 8, "FOR I = 1 TO @", "@", 1},
-        {full, latte, 8, "i=0;\nwhile(i<@){", "@", 1},
-        {full, latte, 9, "i=i+1;\n}", "", 1},
-        {full, latte, 15, "out(o=o&~4);", "", 1},
+        {paprika, jam, 10, "PWM 3, 145", "", 1},  {paprika, latte, 9, "pwm(3, 600);", "", 1},
+        {full, jam, 2, "WAIT @", "@", 60},        {full, latte, 2, "sleep(@);", "@", 1000},
+        {full, jam, 8, "FOR I = 1 TO @", "@", 1}, {full, latte, 8, "i=0;\nwhile(i<@){", "@", 1},
+        {full, latte, 9, "i=i+1;\n}", "", 1},     {full, latte, 15, "out(o=o&~4);", "", 1},
         {full, jam, 20, "OUT 6, 1", "", 1},
     };
     for (const auto& c : cases) {
@@ -152,7 +147,8 @@ TEST(CardCatalogueTest, TargetSettingsHoldTheTransferCommands) {
     EXPECT_EQ(latteSettings.counterDeclaration, "var ");
     EXPECT_EQ(latteSettings.resetCode.delayMs, -1);
     ASSERT_EQ(latteSettings.headerCodes.size(), 2u);
-    EXPECT_EQ(latteSettings.headerCodes[0], (CardCode{CardKind::plain, "cat uart > .", 5, true, false, "", 1}));
+    EXPECT_EQ(latteSettings.headerCodes[0],
+              (CardCode{CardKind::plain, "cat uart > .", 5, true, false, "", 1}));
     EXPECT_EQ(latteSettings.headerCodes[1].text, "var i=0;var o=0;");
     ASSERT_EQ(latteSettings.footerCodes.size(), 3u);
     EXPECT_EQ(latteSettings.footerCodes[0],

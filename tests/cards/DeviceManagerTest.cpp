@@ -8,7 +8,7 @@
 namespace {
 
 class DeviceManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         device()->init();
         localized()->setLanguage(LocalizedResources::japanese);

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class LocalizedResourcesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("fennick-l10n-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
@@ -37,13 +37,14 @@ protected:
 
 TEST_F(LocalizedResourcesTest, ListedPicturesMoveToTheEnglishFolderOnlyOffJapanese) {
     writeList("res/r_play.png\nres/cards/full/r_beep.png\n");
-    EXPECT_EQ(resources()->listedPaths, (std::vector<std::string>{"res/r_play.png", "res/cards/full/r_beep.png"}));
+    EXPECT_EQ(resources()->listedPaths,
+              (std::vector<std::string>{"res/r_play.png", "res/cards/full/r_beep.png"}));
 
     resources()->setLanguage(0);
     EXPECT_EQ(resources()->translate("res/r_play.png"), "res_en/r_play.png");
     EXPECT_EQ(resources()->translate("res/cards/full/r_beep.png"), "res_en/cards/full/r_beep.png");
-    EXPECT_EQ(resources()->translate("res/r_stop.png"), "res/r_stop.png");     // not listed
-    EXPECT_EQ(resources()->translate("RES/r_play.png"), "RES/r_play.png");     // case matters
+    EXPECT_EQ(resources()->translate("res/r_stop.png"), "res/r_stop.png");  // not listed
+    EXPECT_EQ(resources()->translate("RES/r_play.png"), "RES/r_play.png");  // case matters
 
     resources()->setLanguage(LocalizedResources::japanese);
     EXPECT_EQ(resources()->language, 9);

@@ -24,8 +24,8 @@
 
 #include "XvfbDisplay.h"
 #include "app/ChildProcess.h"
-#include "support/TextFiles.h"
 #include "engine/testing/HeadlessHarness.h"
+#include "support/TextFiles.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 // An editor on the real pictures, with its own save folder and a recording
 // serial port, driven by touches in design points.
 class EditorFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = engine::HeadlessHarness::makeTempDirectory();
         // The real pictures only, whatever other tests put in front of them.
@@ -80,10 +80,12 @@ protected:
         CardSprite* card = editor->trayCards.at(ref->index);
         // Scroll the tray until the card is inside it.
         for (int i = 0; i < 40 && world(card).y < 80; ++i) {
-            editor->trayView->setScrollOffset(editor->trayView->getScrollOffset() + engine::Vec2(0, 60), false);
+            editor->trayView->setScrollOffset(editor->trayView->getScrollOffset() + engine::Vec2(0, 60),
+                                              false);
         }
         for (int i = 0; i < 40 && world(card).y > 680; ++i) {
-            editor->trayView->setScrollOffset(editor->trayView->getScrollOffset() - engine::Vec2(0, 60), false);
+            editor->trayView->setScrollOffset(editor->trayView->getScrollOffset() - engine::Vec2(0, 60),
+                                              false);
         }
         return card;
     }
@@ -133,8 +135,8 @@ protected:
     CardSprite* put(const char* name, int row, const std::string& value = "") {
         auto ref = CardCatalogue::findCard(name);
         engine::Vec2 spot = model().getRow(row).connectorPoint + engine::Vec2(100, 0);
-        CardSprite* card = model().restoreCard(static_cast<int>(ref->index), static_cast<int>(ref->cardSet), spot,
-                                               static_cast<int>(model().fieldCards.size()) + 1, value);
+        CardSprite* card = model().restoreCard(static_cast<int>(ref->index), static_cast<int>(ref->cardSet),
+                                               spot, static_cast<int>(model().fieldCards.size()) + 1, value);
         EXPECT_EQ(model().rowOf(card), row) << name;
         return card;
     }

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -29,7 +29,8 @@ using engine::Vec2;
 std::vector<std::string> programText(const ProgramRowsView& rows) {
     int braceDepth = 0;
     std::vector<std::string> lines;
-    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth)) lines.push_back(item.text);
+    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth))
+        lines.push_back(item.text);
     return lines;
 }
 
@@ -38,7 +39,7 @@ std::vector<std::string> programText(const ProgramRowsView& rows) {
 using CardState = std::tuple<int, int, std::string, int, float, float, int>;
 
 class FieldSavingTest : public EditorFixture {
-protected:
+  protected:
     std::vector<CardState> fieldState() {
         std::vector<CardState> cards;
         for (CardSprite* card : model().fieldCards) {
@@ -80,9 +81,9 @@ TEST_F(FieldSavingTest, SaveThenLoadKeepsEveryCardWithItsValueZOrderPlaceAndRow)
     put("pap_forward", 1);
     put("wait_any", 2, "0.5");
     put("loop_any_end", 3);
-    model().restoreCard(3, 1, Vec2(1500, 4200), 9, "");     // free, on top
-    model().restoreCard(2, 2, Vec2(1300, 3900), 2, "7");    // a free wait_any with a value
-    model().restoreCard(0, 0, Vec2(-40, 5000), 5, "");      // free, half off the left edge
+    model().restoreCard(3, 1, Vec2(1500, 4200), 9, "");   // free, on top
+    model().restoreCard(2, 2, Vec2(1300, 3900), 2, "7");  // a free wait_any with a value
+    model().restoreCard(0, 0, Vec2(-40, 5000), 5, "");    // free, half off the left edge
     model().getRow(1).card()->setLocalZOrder(11);
     const auto before = fieldState();
     const auto textBefore = programText(model().programRows());
@@ -105,9 +106,11 @@ TEST_F(FieldSavingTest, SaveThenLoadKeepsEveryCardWithItsValueZOrderPlaceAndRow)
     EXPECT_EQ(usage("wait_any"), 2);
 
     // Saving the reloaded field changes nothing in the file.
-    const std::string file = engine::FileUtils::getInstance()->getStringFromFile(saved(editor->saveData->path).string());
+    const std::string file =
+        engine::FileUtils::getInstance()->getStringFromFile(saved(editor->saveData->path).string());
     editor->saveField();
-    EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(saved(editor->saveData->path).string()), file);
+    EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(saved(editor->saveData->path).string()),
+              file);
 }
 
 TEST_F(FieldSavingTest, PositionsAreTruncatedTowardsZero) {
@@ -121,7 +124,8 @@ TEST_F(FieldSavingTest, PositionsAreTruncatedTowardsZero) {
         model().createCard(1, 0, position, 255);
     }
     editor->saveField();
-    ValueVector onDisk = engine::FileUtils::getInstance()->getValueVectorFromFile(saved(editor->saveData->path).string());
+    ValueVector onDisk =
+        engine::FileUtils::getInstance()->getValueVectorFromFile(saved(editor->saveData->path).string());
     // The cards, then the program's title.
     ASSERT_EQ(onDisk.size(), std::size(cases) + 1);
     EXPECT_EQ(onDisk.back().asValueMap().at("title").asString(), editor->saveData->title);
@@ -134,8 +138,11 @@ TEST_F(FieldSavingTest, PositionsAreTruncatedTowardsZero) {
     // A file written elsewhere with fractions reads the same way.
     ValueVector fractions;
     for (const auto& [position, expected] : cases) {
-        fractions.push_back(Value(ValueMap{{"tab", Value(0)}, {"index", Value(1)}, {"x", Value(double(position.x))},
-                                           {"y", Value(double(position.y))}, {"zorder", Value(1)}}));
+        fractions.push_back(Value(ValueMap{{"tab", Value(0)},
+                                           {"index", Value(1)},
+                                           {"x", Value(double(position.x))},
+                                           {"y", Value(double(position.y))},
+                                           {"zorder", Value(1)}}));
     }
     auto data = storeProgram(fractions);
     editor = nullptr;
@@ -151,14 +158,15 @@ TEST_F(FieldSavingTest, PositionsAreTruncatedTowardsZero) {
 // Reads the names of files that appeared in a folder (renamed into it or
 // written and closed there), in the order they appeared.
 class FolderWatch {
-public:
+  public:
     explicit FolderWatch(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK)) {
         if (fd_ >= 0) {
             ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
         }
     }
     ~FolderWatch() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     bool works() const { return fd_ >= 0; }
     std::vector<std::string> names() {
@@ -166,16 +174,18 @@ public:
         alignas(inotify_event) std::array<char, 16384> buffer{};
         for (;;) {
             ssize_t length = ::read(fd_, buffer.data(), buffer.size());
-            if (length <= 0) return seen;
+            if (length <= 0)
+                return seen;
             for (char* at = buffer.data(); at < buffer.data() + length;) {
                 auto* event = reinterpret_cast<inotify_event*>(at);
-                if (event->len > 0) seen.emplace_back(event->name);
+                if (event->len > 0)
+                    seen.emplace_back(event->name);
                 at += sizeof(inotify_event) + event->len;
             }
         }
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -198,14 +208,16 @@ TEST_F(FieldSavingTest, FirstSaveOfANewProgramWritesItsFileThenTheListThenA285Th
     std::vector<std::string> finals;
     for (const std::string& name : watch.names()) {
         bool isFinal = name == "5.plist" || name == "list.plist" || name == "img5.png";
-        if (isFinal && std::find(finals.begin(), finals.end(), name) == finals.end()) finals.push_back(name);
+        if (isFinal && std::find(finals.begin(), finals.end(), name) == finals.end())
+            finals.push_back(name);
     }
     EXPECT_EQ(finals, (std::vector<std::string>{"5.plist", "list.plist", "img5.png"}));
     EXPECT_EQ(editor->saveData->identifier, 5);
     EXPECT_EQ(store->getLastId(), 5);
     ASSERT_EQ(store->getDatas().size(), 4u);
     EXPECT_EQ(store->getDatas().at(3), editor->saveData.get());
-    ValueMap list = engine::FileUtils::getInstance()->getValueMapFromFile(saved("savedatas/list.plist").string());
+    ValueMap list =
+        engine::FileUtils::getInstance()->getValueMapFromFile(saved("savedatas/list.plist").string());
     EXPECT_EQ(list["lastid"].asInt(), 5);
     EXPECT_EQ(list["datas"].asValueVector().back().asValueMap().at("identifer").asInt(), 5);
 
@@ -242,9 +254,10 @@ TEST_F(FieldSavingTest, BadEntriesInAProgramFileAreSkippedAndTheGoodCardsKept) {
     ValueMap onlyCard = ValueMap{{"tab", Value(0)}, {"index", Value(1)}};  // no place, z-order or value
     ValueMap hugeIndex = entryFor("led0", 6);
     hugeIndex["index"] = Value(int64_t{1} << 40);
-    auto data = storeProgram(ValueVector{Value(entryFor("led1", 0)), Value(setSeven), Value(indexMinusOne),
-                                         Value(noIndex), Value(textX), Value("led1"), Value(ValueVector{}),
-                                         Value(onlyCard), Value(hugeIndex), Value(entryFor("wait_any", 4, "3"))});
+    auto data =
+        storeProgram(ValueVector{Value(entryFor("led1", 0)), Value(setSeven), Value(indexMinusOne),
+                                 Value(noIndex), Value(textX), Value("led1"), Value(ValueVector{}),
+                                 Value(onlyCard), Value(hugeIndex), Value(entryFor("wait_any", 4, "3"))});
     editor = nullptr;
     ::testing::internal::CaptureStderr();
     openEditor(data.get());
@@ -253,7 +266,7 @@ TEST_F(FieldSavingTest, BadEntriesInAProgramFileAreSkippedAndTheGoodCardsKept) {
     ASSERT_EQ(model().fieldCards.size(), 4u);
     EXPECT_EQ(programText(model().programRows()),
               (std::vector<std::string>{"10 LED 1\r\n", "50 WAIT 180\r\n"}));
-    EXPECT_EQ(model().fieldCards.at(1)->getPositionX(), 0);   // non-numeric x reads as 0
+    EXPECT_EQ(model().fieldCards.at(1)->getPositionX(), 0);  // non-numeric x reads as 0
     EXPECT_EQ(model().fieldCards.at(2)->getPosition(), Vec2());
     EXPECT_EQ(usage("led0"), 1);
     EXPECT_EQ(usage("led1"), 1);
@@ -299,7 +312,8 @@ TEST_F(FieldSavingTest, LeavingTheEditorShowsTheListAtItsRememberedOffset) {
     ASSERT_NE(running, nullptr);
     SaveScene* list = nullptr;
     for (engine::Node* child : running->getChildren()) {
-        if (auto* found = dynamic_cast<SaveScene*>(child)) list = found;
+        if (auto* found = dynamic_cast<SaveScene*>(child))
+            list = found;
     }
     ASSERT_NE(list, nullptr) << "the list screen is showing";
     EXPECT_EQ(list->scrollView->getScrollOffset().x, -1234);

@@ -82,7 +82,9 @@ class FieldUndoTest : public EditorFixture {
     FieldUndo& undo() { return editor->fieldUndo(); }
     FieldSnapshot field() { return undo().capture(); }
     float rowY(int row) { return model().getRow(row).numberTile->getPositionY(); }
-    engine::ValueVector onDisk() { return SaveDataManager::getInstance()->loadProgram(editor->saveData.get()); }
+    engine::ValueVector onDisk() {
+        return SaveDataManager::getInstance()->loadProgram(editor->saveData.get());
+    }
     // What the store wrote is the field as it is.
     void expectSavedFieldIsShown(const std::string& when) {
         EXPECT_EQ(onDisk(), field().toProgram()) << when;
@@ -90,7 +92,8 @@ class FieldUndoTest : public EditorFixture {
             for (std::size_t index = 0; index < model().usageCounts[set].size(); ++index) {
                 int count = 0;
                 for (CardSprite* card : model().fieldCards) {
-                    count += card->cardSet == static_cast<int>(set) && card->cardIndex == static_cast<int>(index);
+                    count +=
+                        card->cardSet == static_cast<int>(set) && card->cardIndex == static_cast<int>(index);
                 }
                 ASSERT_EQ(model().usageCounts[set][index], count) << when;
             }
@@ -107,7 +110,8 @@ class FieldUndoTest : public EditorFixture {
     }
     // One change as a child's touch would make it, then the editor's save.
     void randomChange(std::mt19937& random) {
-        static const char* const names[] = {"led1", "wait_any", "loop_inf_start", "loop_inf_end", "beep", "out1_on"};
+        static const char* const names[] = {"led1",         "wait_any", "loop_inf_start",
+                                            "loop_inf_end", "beep",     "out1_on"};
         auto pick = [&random](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
         const int cards = static_cast<int>(model().fieldCards.size());
         const int kind = cards == 0 ? 0 : pick(8);

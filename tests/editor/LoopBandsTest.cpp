@@ -19,12 +19,24 @@ std::vector<std::optional<CardLoop>> rows(const std::string& program) {
     std::vector<std::optional<CardLoop>> parts;
     for (char c : program) {
         switch (c) {
-            case 'R': parts.emplace_back(CardLoop::repeatStart); break;
-            case 'r': parts.emplace_back(CardLoop::repeatEnd); break;
-            case 'E': parts.emplace_back(CardLoop::endlessStart); break;
-            case 'e': parts.emplace_back(CardLoop::endlessEnd); break;
-            case 'c': parts.emplace_back(CardLoop::none); break;
-            default: parts.emplace_back(); break;
+            case 'R':
+                parts.emplace_back(CardLoop::repeatStart);
+                break;
+            case 'r':
+                parts.emplace_back(CardLoop::repeatEnd);
+                break;
+            case 'E':
+                parts.emplace_back(CardLoop::endlessStart);
+                break;
+            case 'e':
+                parts.emplace_back(CardLoop::endlessEnd);
+                break;
+            case 'c':
+                parts.emplace_back(CardLoop::none);
+                break;
+            default:
+                parts.emplace_back();
+                break;
         }
     }
     return parts;
@@ -45,11 +57,13 @@ TEST(LoopBandsTest, PairsStartsWithEndsAndSetsNestedBandsSideBySide) {
         {"no loops", "cc.c", {}},
         {"one counted loop", "cRcr", {band(1, 3, 1, 3, false, 0)}},
         {"nested counted loops", "RcRcrr", {band(0, 5, 0, 5, false, 1), band(2, 4, 2, 4, false, 0)}},
-        {"three deep", "RRRcrrr",
+        {"three deep",
+         "RRRcrrr",
          {band(0, 6, 0, 6, false, 2), band(1, 5, 1, 5, false, 1), band(2, 4, 2, 4, false, 0)}},
         {"one after the other", "Ece.Rcr", {band(0, 2, 0, 2, true, 0), band(4, 6, 4, 6, false, 0)}},
-        {"two inside one", "ERrRre", {band(0, 5, 0, 5, true, 1), band(1, 2, 1, 2, false, 0),
-                                        band(3, 4, 3, 4, false, 0)}},
+        {"two inside one",
+         "ERrRre",
+         {band(0, 5, 0, 5, true, 1), band(1, 2, 1, 2, false, 0), band(3, 4, 3, 4, false, 0)}},
         {"endless inside counted", "REcer", {band(0, 4, 0, 4, false, 1), band(1, 3, 1, 3, true, 0)}},
         {"an end closes its own kind", "RErc.e", {band(0, 2, 0, 2, false, 0), band(1, 5, 1, 5, true, 1)}},
         {"start without its end runs to the last card", "cRc.c.", {band(1, -1, 1, 4, false, 0)}},
@@ -72,7 +86,8 @@ class LoopBandViewTest : public EditorFixture {
     }
     float rowY(int row) { return model().getRow(row).numberTile->getPositionY(); }
     static bool near(engine::Color4B pixel, engine::Color4B colour, int tolerance = 40) {
-        return std::abs(pixel.r - colour.r) + std::abs(pixel.g - colour.g) + std::abs(pixel.b - colour.b) <= tolerance;
+        return std::abs(pixel.r - colour.r) + std::abs(pixel.g - colour.g) + std::abs(pixel.b - colour.b) <=
+               tolerance;
     }
 };
 
@@ -99,7 +114,8 @@ TEST_F(LoopBandViewTest, BandSpansFromTheStartCardToTheEndCardOnScreen) {
             if ((row == 1 && dy > 0) || (row == 4 && dy < 0)) {
                 continue;  // beyond the cards' middles
             }
-            EXPECT_TRUE(near(at(rowY(row) + dy), LoopBandView::endlessColour)) << "row " << row << " dy " << dy;
+            EXPECT_TRUE(near(at(rowY(row) + dy), LoopBandView::endlessColour))
+                << "row " << row << " dy " << dy;
         }
     }
     for (float y : {rowY(0), rowY(1) + half * 0.5f, rowY(4) - half * 0.5f, rowY(5)}) {
@@ -169,14 +185,14 @@ TEST_F(LoopBandViewTest, CardBesideTheRowsIsVeiledAndOutlinedUntilItIsOnARow) {
 TEST_F(LoopBandViewTest, ScreenshotOfNestedLoops) {
     std::filesystem::create_directories(std::string(FENNICK_BINARY_DIR) + "/screenshots");
     openEditor();
-    const char* program[] = {"led1", "loop_3_start", "led0", "loop_inf_start", "wait1", "beep", "loop_inf_end",
-                             "loop_3_end", "loop_5_start", "led1"};
+    const char* program[] = {"led1", "loop_3_start", "led0",       "loop_inf_start", "wait1",
+                             "beep", "loop_inf_end", "loop_3_end", "loop_5_start",   "led1"};
     for (int row = 0; row < 10; ++row) {
         put(program[row], row);
     }
     auto ref = CardCatalogue::findCard("wait3");
-    model().restoreCard(static_cast<int>(ref->index), static_cast<int>(ref->cardSet), engine::Vec2(410, rowY(3)), 20,
-                        "");
+    model().restoreCard(static_cast<int>(ref->index), static_cast<int>(ref->cardSet),
+                        engine::Vec2(410, rowY(3)), 20, "");
     editor->saveField();
     editor->fieldView->setZoom(0.5f);
     harness.stepFrames(2);

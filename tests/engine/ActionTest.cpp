@@ -31,7 +31,7 @@ using namespace engine;
 namespace {
 
 class Actions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene_ = harness_.runScene();
         node_ = Node::create();
@@ -61,7 +61,8 @@ TEST_F(Actions, MoveThenCallFiresOnTheTwelfthFrameOfSixtyPerSecond) {
 
 TEST_F(Actions, SequenceCarriesLeftoverTimeAcrossSteps) {
     std::vector<float> xs;
-    node_->runAction(Sequence::create(MoveTo::create(0.1f, Vec2(100, 0)), MoveTo::create(0.1f, Vec2(100, 100))));
+    node_->runAction(
+        Sequence::create(MoveTo::create(0.1f, Vec2(100, 0)), MoveTo::create(0.1f, Vec2(100, 100))));
     harness_.step(0.15f);  // 9 frames: 0.05 s into the second move
     EXPECT_NEAR(node_->getPositionX(), 100, 1e-3);
     EXPECT_NEAR(node_->getPositionY(), 50, 1e-2);
@@ -135,7 +136,8 @@ TEST_F(Actions, SpawnRepeatAndFadesReachTheirEnds) {
     int repeats = 0;
     node_->setOpacity(0);
     node_->runAction(Spawn::create(FadeIn::create(0.1f), ScaleTo::create(0.2f, 2, 4)));
-    node_->runAction(Repeat::create(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] { ++repeats; })), 3));
+    node_->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] { ++repeats; })), 3));
     harness_.step(0.1f);
     EXPECT_EQ(node_->getOpacity(), 255);
     EXPECT_EQ(repeats, 2);
@@ -159,7 +161,8 @@ TEST_F(Actions, RotateToTakesTheShortWayAndTurnsIn3D) {
     EXPECT_NEAR(node_->getRotation(), 370, 1e-3);
 
     // A card flip: edge-on at 90, then mirrored at 180.
-    node_->runAction(Sequence::create(RotateTo::create(0.2f, Vec3(0, 90, 0)), RotateTo::create(0.2f, Vec3(0, 180, 0))));
+    node_->runAction(
+        Sequence::create(RotateTo::create(0.2f, Vec3(0, 90, 0)), RotateTo::create(0.2f, Vec3(0, 180, 0))));
     harness_.step(0.2f);
     EXPECT_NEAR(node_->getRotation3D().y, 90, 1e-3);
     harness_.step(0.2f);
@@ -182,7 +185,7 @@ TEST_F(Actions, CallFuncNIsGivenItsNode) {
 }
 
 class TweenNode : public Node, public ActionTweenDelegate {
-public:
+  public:
     static TweenNode* create() { return createObject<TweenNode>(); }
     void updateTweenAction(float value, const std::string& key) override { values.emplace_back(key, value); }
     std::vector<std::pair<std::string, float>> values;

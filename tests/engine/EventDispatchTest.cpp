@@ -27,18 +27,20 @@ TEST(MouseDispatch, ButtonsAndWheelReachListenersInDrawOrder) {
         scene->addChild(node);
         auto* listener = EventListenerMouse::create();
         listener->onMouseDown = [&log, name](EventMouse* event) {
-            log.push_back(std::string(name) + " down " + std::to_string(static_cast<int>(event->getMouseButton())) +
-                          " at " + std::to_string(static_cast<int>(event->getCursorX())));
+            log.push_back(std::string(name) + " down " +
+                          std::to_string(static_cast<int>(event->getMouseButton())) + " at " +
+                          std::to_string(static_cast<int>(event->getCursorX())));
         };
         listener->onMouseScroll = [&log, name](EventMouse* event) {
-            log.push_back(std::string(name) + " scroll " + std::to_string(static_cast<int>(event->getScrollY())));
+            log.push_back(std::string(name) + " scroll " +
+                          std::to_string(static_cast<int>(event->getScrollY())));
         };
         dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
     }
     harness.mouseDown(EventMouse::MouseButton::BUTTON_MIDDLE, 300, 20);
     harness.mouseScroll(10, 10, 0, -3);
-    EXPECT_EQ(log, (std::vector<std::string>{"second down 2 at 300", "first down 2 at 300", "second scroll -3",
-                                             "first scroll -3"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"second down 2 at 300", "first down 2 at 300",
+                                             "second scroll -3", "first scroll -3"}));
 }
 
 TEST(CustomDispatch, ByNameSynchronouslyAndRemovableByTargetOrListener) {
@@ -51,12 +53,14 @@ TEST(CustomDispatch, ByNameSynchronouslyAndRemovableByTargetOrListener) {
     RefPtr<Node> node = Node::create();
     scene->addChild(node.get());
     dispatcher->addEventListenerWithSceneGraphPriority(
-        EventListenerCustom::create("FOREGROUND", [&](EventCustom* event) {
-            ++onNode;
-            seenData = event->getUserData();
-        }),
+        EventListenerCustom::create("FOREGROUND",
+                                    [&](EventCustom* event) {
+                                        ++onNode;
+                                        seenData = event->getUserData();
+                                    }),
         node.get());
-    RefPtr<EventListenerCustom> global = dispatcher->addCustomEventListener("FOREGROUND", [&](EventCustom*) { ++fixed; });
+    RefPtr<EventListenerCustom> global =
+        dispatcher->addCustomEventListener("FOREGROUND", [&](EventCustom*) { ++fixed; });
     dispatcher->addCustomEventListener("OTHER", [&](EventCustom*) { ADD_FAILURE() << "wrong name heard"; });
 
     int data = 0;

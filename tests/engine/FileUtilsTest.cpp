@@ -19,10 +19,11 @@ using engine::ValueMap;
 using engine::ValueVector;
 
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("fennick-files-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() / ("fennick-files-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         savedSearchPaths_ = files()->getSearchPaths();
@@ -34,7 +35,9 @@ protected:
     }
     static FileUtils* files() { return FileUtils::getInstance(); }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    void writeRaw(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
+    void writeRaw(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name)) << text;
+    }
 
     fs::path folder_;
     std::vector<std::string> savedSearchPaths_;
@@ -42,11 +45,13 @@ protected:
 
 const char* plistHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
 
 TEST_F(FileUtilsTest, PropertyListRoundTripKeepsEveryTypeAndNegativeIntegers) {
-    ValueMap card{{"tab", Value(2)},       {"index", Value(8)},   {"x", Value(100)},
-                  {"y", Value(-20)},       {"value", Value("1.5")}, {"real", Value(0.25)},
+    ValueMap card{{"tab", Value(2)},       {"index", Value(8)},
+                  {"x", Value(100)},       {"y", Value(-20)},
+                  {"value", Value("1.5")}, {"real", Value(0.25)},
                   {"flag", Value(true)},   {"title", Value("あたらしい ぷろぐらむ")}};
     ValueVector program{Value(card), Value(ValueVector{}), Value(ValueMap{})};
     ASSERT_TRUE(files()->writeValueVectorToFile(program, path("1.plist")));
@@ -81,9 +86,11 @@ TEST_F(FileUtilsTest, BadPropertyListsReadAsEmptyContainers) {
         {"empty", ""},
         {"not xml", "lastid = 1"},
         {"binary garbage", std::string("bplist00\x01\x02\x03", 11)},
-        {"wrong root", std::string(plistHeader) + "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
+        {"wrong root",
+         std::string(plistHeader) + "<plist version=\"1.0\"><array><integer>1</integer></array></plist>"},
         {"absurdly deep", deep},
-        {"zero byte in a string", std::string(plistHeader) + "<plist version=\"1.0\"><dict><key>a</key><string>x" +
+        {"zero byte in a string", std::string(plistHeader) +
+                                      "<plist version=\"1.0\"><dict><key>a</key><string>x" +
                                       std::string(3, '\0') + "</string></dict></plist>"},
     };
     for (const auto& [name, text] : cases) {
@@ -107,8 +114,8 @@ TEST_F(FileUtilsTest, NestingJustWithinTheLimitIsRead) {
 // Every form of an opening tag counts towards the nesting bound, so no
 // spelling lets a deep file reach the parser (which would overflow its stack).
 TEST_F(FileUtilsTest, DeepFilesAreRefusedWhateverTheTagSpelling) {
-    const char* opens[] = {"<array >", "<array\n>", "<array\t\t>", "<dict >", "<array a=\"x>\">", "<ARRAY>",
-                           "<dict\r\n>"};
+    const char* opens[] = {"<array >",         "<array\n>", "<array\t\t>", "<dict >",
+                           "<array a=\"x>\">", "<ARRAY>",   "<dict\r\n>"};
     for (const char* open : opens) {
         SCOPED_TRACE(open);
         std::string text = std::string(plistHeader) + "<plist version=\"1.0\">";
@@ -169,8 +176,8 @@ TEST_F(FileUtilsTest, FailedWritesTellWhyAndLeaveTheOldFileAndNoTemporary) {
 
 TEST_F(FileUtilsTest, TemporaryNamesAreRecognised) {
     const std::pair<const char*, bool> cases[] = {
-        {"list.plist.tmp-a1B2c3", true}, {"img3.png.tmp", true},   {"3.plist", false},
-        {"list.plist", false},           {"x.tmp-ab", false},      {"3.plist.broken", false},
+        {"list.plist.tmp-a1B2c3", true}, {"img3.png.tmp", true}, {"3.plist", false},
+        {"list.plist", false},           {"x.tmp-ab", false},    {"3.plist.broken", false},
     };
     for (const auto& [name, temporary] : cases) {
         EXPECT_EQ(FileUtils::isTemporaryName(name), temporary) << name;
@@ -197,7 +204,8 @@ TEST_F(FileUtilsTest, KillAtAnyWriteStepLeavesTheOldFileOrTheNew) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 77) << step;
         std::string content = files()->getStringFromFile(path("a.txt"));
-        EXPECT_TRUE(content == "old" || (step == steps && content == "new content")) << step << ": " << content;
+        EXPECT_TRUE(content == "old" || (step == steps && content == "new content"))
+            << step << ": " << content;
         ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));
     }
 }

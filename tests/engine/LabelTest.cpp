@@ -27,7 +27,7 @@ int inkIn(HeadlessHarness& harness, const SurfacePtr& frame, const Rect& area, C
 }
 
 class Labels : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene_ = harness_.runScene();
         scene_->addChild(LayerColor::create(Color4B(0, 0, 0, 255)), -1);
@@ -62,9 +62,10 @@ TEST_F(Labels, SizeFollowsTextUnlessDimensionsAreGiven) {
 }
 
 TEST_F(Labels, AlignmentPlacesTheTextInsideItsDimensions) {
-    Label* left = Label::createWithSystemFont("ok", "", 20, Size(200, 100), TextHAlignment::LEFT, TextVAlignment::TOP);
-    Label* right =
-        Label::createWithSystemFont("ok", "", 20, Size(200, 100), TextHAlignment::RIGHT, TextVAlignment::BOTTOM);
+    Label* left =
+        Label::createWithSystemFont("ok", "", 20, Size(200, 100), TextHAlignment::LEFT, TextVAlignment::TOP);
+    Label* right = Label::createWithSystemFont("ok", "", 20, Size(200, 100), TextHAlignment::RIGHT,
+                                               TextVAlignment::BOTTOM);
     left->setPosition(Vec2(200, 600));
     right->setPosition(Vec2(200, 300));
     scene_->addChild(left);
@@ -79,8 +80,8 @@ TEST_F(Labels, AlignmentPlacesTheTextInsideItsDimensions) {
 }
 
 TEST_F(Labels, LongTextWrapsAtTheGivenWidth) {
-    Label* label = Label::createWithSystemFont("one two three four five six seven eight nine ten", "Helvetica", 20,
-                                               Size(120, 0));
+    Label* label = Label::createWithSystemFont("one two three four five six seven eight nine ten",
+                                               "Helvetica", 20, Size(120, 0));
     EXPECT_EQ(label->getContentSize().width, 120);
     EXPECT_GT(label->getContentSize().height, 60);
 }

@@ -36,7 +36,7 @@ struct BoxCase {
 };
 
 class BoundingBox : public ::testing::TestWithParam<BoxCase> {
-protected:
+  protected:
     HeadlessHarness harness_;
 };
 
@@ -126,8 +126,8 @@ TEST(NodeOrder, ChildrenDrawByZThenArrivalWithNegativeBeforeParent) {
     }
     std::vector<Node*> order;
     parent->collectDrawOrder(order);
-    const std::vector<Node*> expected{kids[4].get(), kids[1].get(), parent.get(), kids[2].get(), kids[0].get(),
-                                      kids[3].get()};
+    const std::vector<Node*> expected{kids[4].get(), kids[1].get(), parent.get(),
+                                      kids[2].get(), kids[0].get(), kids[3].get()};
     EXPECT_EQ(order, expected);
 
     // A node given a new z-order goes after the others of that order.

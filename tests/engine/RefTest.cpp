@@ -9,7 +9,7 @@ namespace {
 
 // Counts live objects so each test can see exactly when one is destroyed.
 class Tracked : public engine::Ref {
-public:
+  public:
     static inline int alive = 0;
     Tracked() { ++alive; }
     ~Tracked() override { --alive; }
@@ -22,7 +22,7 @@ public:
 };
 
 class RefTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::AutoreleasePool::getInstance().drain();
         Tracked::alive = 0;

@@ -23,7 +23,7 @@ using namespace engine;
 namespace {
 
 class Render : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene_ = harness_.runScene();
         folder_ = HeadlessHarness::makeTempDirectory();
@@ -182,7 +182,8 @@ TEST_F(Render, RenderTextureDrawsNodesAndSavesAPngUnderTheWritableFolder) {
 
     // A write that cannot happen still calls back.
     bool called = false;
-    EXPECT_FALSE(target->saveToFile("missing/folder/x.png", true, [&](RenderTexture*, const std::string&) { called = true; }));
+    EXPECT_FALSE(target->saveToFile("missing/folder/x.png", true,
+                                    [&](RenderTexture*, const std::string&) { called = true; }));
     EXPECT_TRUE(called);
 }
 
@@ -239,11 +240,11 @@ TEST_F(Render, TurnedSpritesKeepTheirOrientation) {
     struct Case {
         float degrees;
         float scale;
-        Vec2 redAt;   // offsets from the centre, y up
+        Vec2 redAt;  // offsets from the centre, y up
         Vec2 blueAt;
     };
     const Case cases[] = {
-        {90, 1, {0, 25}, {0, -25}},        // clockwise: the left end goes up
+        {90, 1, {0, 25}, {0, -25}},  // clockwise: the left end goes up
         {-90, 1, {0, -25}, {0, 25}},
         {180, 1, {25, 0}, {-25, 0}},
         {30, 1.5f, {-30, 17}, {30, -17}},  // left end turned up by 30 degrees, at one and a half size

@@ -19,7 +19,7 @@ namespace {
 // A scene with named nodes, each with a one-by-one listener that records
 // every call as "name:phase" and claims (or not) as configured.
 class TouchDispatch : public ::testing::Test {
-protected:
+  protected:
     struct Probe {
         RefPtr<Node> node;
         RefPtr<EventListenerTouchOneByOne> listener;
@@ -41,7 +41,9 @@ protected:
         };
         probe.listener->onTouchMoved = [this, name](Touch*, Event*) { log_.push_back(name + ":moved"); };
         probe.listener->onTouchEnded = [this, name](Touch*, Event*) { log_.push_back(name + ":ended"); };
-        probe.listener->onTouchCancelled = [this, name](Touch*, Event*) { log_.push_back(name + ":cancelled"); };
+        probe.listener->onTouchCancelled = [this, name](Touch*, Event*) {
+            log_.push_back(name + ":cancelled");
+        };
         harness_.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(probe.listener.get(),
                                                                                          probe.node.get());
         return probe;
@@ -154,7 +156,8 @@ TEST_F(TouchDispatch, ListenersOfNodesOutsideTheRunningSceneHearNothing) {
         log_.push_back("detached:began");
         return true;
     };
-    harness_.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, detached.get());
+    harness_.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                     detached.get());
     harness_.touchBegan(1, 1, 1);
     EXPECT_TRUE(takeLog().empty());
     // Back in the scene, it hears again.

@@ -147,12 +147,9 @@ TEST_F(PortChooserTest, LabelNamesTheChosenPortInEitherLanguageAndStopsTheSpinne
     };
     const int japanese = LocalizedResources::japanese, english = 0;
     const std::vector<Case> cases = {
-        {japanese, twoPorts, 0, "● COM3 [ IchigoJam ]"},
-        {english, twoPorts, 0, "* COM3 [ IchigoJam ]"},
-        {japanese, twoPorts, 1, "  COM4 [ USB Serial ]"},
-        {english, twoPorts, 1, "  COM4 [ USB Serial ]"},
-        {japanese, {}, 0, "ボードが みつかりません ..."},
-        {english, {}, 0, "Not Found ..."},
+        {japanese, twoPorts, 0, "● COM3 [ IchigoJam ]"},  {english, twoPorts, 0, "* COM3 [ IchigoJam ]"},
+        {japanese, twoPorts, 1, "  COM4 [ USB Serial ]"}, {english, twoPorts, 1, "  COM4 [ USB Serial ]"},
+        {japanese, {}, 0, "ボードが みつかりません ..."}, {english, {}, 0, "Not Found ..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + (c.language == japanese ? " (ja)" : " (en)"));

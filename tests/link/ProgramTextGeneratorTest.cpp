@@ -31,7 +31,7 @@ ProgramRows rowsOf(std::initializer_list<std::optional<StatementCard>> cards) {
 }
 
 class ProgramTextGeneratorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { DeviceManager::getInstance()->init(); }
     void TearDown() override { DeviceManager::getInstance()->init(); }
     static void useLatte() { DeviceManager::getInstance()->currentTarget = 1; }
@@ -45,8 +45,8 @@ protected:
 TEST_F(ProgramTextGeneratorTest, JamExampleNumbersLinesAndSkipsEmptyRows) {
     auto rows = rowsOf({card("led1"), card("wait_any", "2"), std::nullopt, card("loop_inf_end")});
     EXPECT_EQ(generate(rows), (std::vector<TextItem>{{"10 LED 1\r\n", 50, true},
-                                                      {"20 WAIT 120\r\n", 50, true},
-                                                      {"40 GOTO @LOOP\r\n", 50, true}}));
+                                                     {"20 WAIT 120\r\n", 50, true},
+                                                     {"40 GOTO @LOOP\r\n", 50, true}}));
 }
 
 TEST_F(ProgramTextGeneratorTest, LatteExampleIndentsInsideBlocks) {
@@ -68,7 +68,8 @@ TEST_F(ProgramTextGeneratorTest, LatteExampleIndentsInsideBlocks) {
 
 TEST_F(ProgramTextGeneratorTest, LatteTypedWaitInMilliseconds) {
     useLatte();
-    EXPECT_EQ(generate(rowsOf({card("wait_any", "1.5")})), (std::vector<TextItem>{{"sleep(1500);\n", 5, true}}));
+    EXPECT_EQ(generate(rowsOf({card("wait_any", "1.5")})),
+              (std::vector<TextItem>{{"sleep(1500);\n", 5, true}}));
 }
 
 TEST_F(ProgramTextGeneratorTest, EmptyFieldGivesNoLinesAndRowsUseUpTheirNumbers) {
@@ -207,10 +208,10 @@ TEST_F(ProgramTextGeneratorTest, BraceDepthBelowZeroAndRestartOnEverySend) {
     auto items = generate(rows);
     EXPECT_EQ(braceDepth, 1);
     ASSERT_EQ(items.size(), 6u);
-    EXPECT_EQ(items[0].text, "}\n");             // depth now -1
-    EXPECT_EQ(items[1].text, "led(1);\n");       // still below zero: no indent
+    EXPECT_EQ(items[0].text, "}\n");        // depth now -1
+    EXPECT_EQ(items[1].text, "led(1);\n");  // still below zero: no indent
     EXPECT_EQ(items[2].text, "while(uart()==-1){\n");
-    EXPECT_EQ(items[3].text, "led(0);\n");       // back at 0
+    EXPECT_EQ(items[3].text, "led(0);\n");  // back at 0
     EXPECT_EQ(items[4].text, "while(uart()==-1){\n");
     EXPECT_EQ(items[5].text, "  beep();\n");
 
@@ -229,9 +230,10 @@ TEST_F(ProgramTextGeneratorTest, JamNeverIndentsOrTouchesBraceDepth) {
 
 TEST_F(ProgramTextGeneratorTest, FormatNumberMatchesTheDefaultStreamFormat) {
     const std::pair<double, const char*> cases[] = {
-        {120, "120"},     {1500, "1500"},        {15, "15"},          {0.5, "0.5"},      {1200000, "1.2e+06"},
-        {0, "0"},         {123456, "123456"},    {1234567, "1.23457e+06"}, {0.0001, "0.0001"},
-        {0.00001, "1e-05"}, {-90, "-90"},        {2.5, "2.5"},        {999999.5, "1e+06"}, {1e100, "1e+100"},
+        {120, "120"},         {1500, "1500"},     {15, "15"},         {0.5, "0.5"},
+        {1200000, "1.2e+06"}, {0, "0"},           {123456, "123456"}, {1234567, "1.23457e+06"},
+        {0.0001, "0.0001"},   {0.00001, "1e-05"}, {-90, "-90"},       {2.5, "2.5"},
+        {999999.5, "1e+06"},  {1e100, "1e+100"},
     };
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(Gen::formatNumber(number), text) << number;
@@ -261,10 +263,10 @@ TEST_F(ProgramTextGeneratorTest, WholeNumbersHaveNoPointAndNoExponent) {
 
 TEST_F(ProgramTextGeneratorTest, CardNumberReadsDecimalPrefixesOnly) {
     const std::pair<const char*, double> cases[] = {
-        {"2", 2},       {"  1.5", 1.5}, {"+3", 3},    {"-2", -2},   {".5", 0.5}, {"5.", 5},
-        {"1e3", 1000},  {"1E+2", 100},  {"1e", 1},    {"1e+", 1},   {"2x", 2},   {"1.2.3", 1.2},
-        {"", 0},        {".", 0},       {"-", 0},     {"abc", 0},   {"0x10", 0}, {"inf", 0},
-        {"nan", 0},     {"infinity", 0}, {"1e-999", 0},
+        {"2", 2},      {"  1.5", 1.5},  {"+3", 3},     {"-2", -2}, {".5", 0.5}, {"5.", 5},
+        {"1e3", 1000}, {"1E+2", 100},   {"1e", 1},     {"1e+", 1}, {"2x", 2},   {"1.2.3", 1.2},
+        {"", 0},       {".", 0},        {"-", 0},      {"abc", 0}, {"0x10", 0}, {"inf", 0},
+        {"nan", 0},    {"infinity", 0}, {"1e-999", 0},
     };
     CardCode plain;
     for (const auto& [text, expected] : cases) {

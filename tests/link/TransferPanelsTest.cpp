@@ -19,14 +19,15 @@ using engine::HeadlessHarness;
 
 // The panels over an editor stand-in that counts the touches reaching it.
 class TransferPanelsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = HeadlessHarness::makeTempDirectory();
         fs::create_directories(folder + "/res");
         fs::create_directories(folder + "/fonts");
         HeadlessHarness::writeSolidPng(folder + "/res/r_stop.png", 180, 180, {255, 0, 0, 255});
         HeadlessHarness::writeSolidPng(folder + "/res/r_loading.png", 160, 160, {255, 255, 255, 255});
-        fs::copy_file("/usr/share/fonts/truetype/misaki/misaki_gothic.ttf", folder + "/fonts/IchigoJam-1.2.ttf");
+        fs::copy_file("/usr/share/fonts/truetype/misaki/misaki_gothic.ttf",
+                      folder + "/fonts/IchigoJam-1.2.ttf");
         engine::FileUtils::getInstance()->addSearchPath(folder, true);
         DeviceManager::getInstance()->init();
 
@@ -103,7 +104,8 @@ TEST_F(TransferPanelsTest, LongTextKeepsItsNewestLinesOnTheScreen) {
     const auto& shown = panels->panelText->getString();
     EXPECT_NE(shown.find("400 WAIT 60"), std::string::npos);
     EXPECT_EQ(shown.find("10 WAIT 60\r\n20 WAIT"), std::string::npos);  // the first lines made way
-    EXPECT_LE(panels->panelText->getContentSize().height + TransferPanels::textMarginY, 768 - TransferPanels::textMarginY);
+    EXPECT_LE(panels->panelText->getContentSize().height + TransferPanels::textMarginY,
+              768 - TransferPanels::textMarginY);
     EXPECT_EQ(panels->collectedText().rfind("10 WAIT 60\r\n", 0), 0u);
 }
 

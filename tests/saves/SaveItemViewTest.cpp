@@ -27,12 +27,13 @@ using engine::HeadlessHarness;
 // Two tiles side by side over a layer that stands for the scrolling list and
 // records the moves it still receives.
 class SaveItemViewTest : public ::testing::Test, public SaveItemViewListener {
-protected:
+  protected:
     void SetUp() override {
         folder = HeadlessHarness::makeTempDirectory();
         fs::create_directories(folder + "/res");
         fs::create_directories(folder + "/data/savedatas");
-        HeadlessHarness::writeSolidPng(folder + "/res/r_record_beginning.png", 570, 570, {255, 255, 255, 255});
+        HeadlessHarness::writeSolidPng(folder + "/res/r_record_beginning.png", 570, 570,
+                                       {255, 255, 255, 255});
         HeadlessHarness::writeSolidPng(folder + "/res/r_record_selected.png", 640, 1120, {255, 0, 0, 255});
         engine::FileUtils::getInstance()->addSearchPath(folder, true);
         previousWritable = engine::FileUtils::getInstance()->getWritablePath();
@@ -54,7 +55,8 @@ protected:
         addTile = SaveItemAddView::create();
         savedTile = SaveItemSavedView::create(record.get());
         savedTile->setPosition(350, 0);
-        for (SaveItemView* tile : {static_cast<SaveItemView*>(addTile.get()), static_cast<SaveItemView*>(savedTile.get())}) {
+        for (SaveItemView* tile :
+             {static_cast<SaveItemView*>(addTile.get()), static_cast<SaveItemView*>(savedTile.get())}) {
             tile->listener = this;
             scene->addChild(tile);
         }
@@ -67,7 +69,9 @@ protected:
         LocalizedResources::getInstance()->setLanguage(LocalizedResources::languageFromEnvironment());
     }
 
-    void onItemTapped(SaveItemView* item) override { events.push_back("tap " + std::to_string(item == savedTile.get())); }
+    void onItemTapped(SaveItemView* item) override {
+        events.push_back("tap " + std::to_string(item == savedTile.get()));
+    }
     void onItemTitleTapped(SaveItemView* item) override {
         events.push_back("title " + std::to_string(item == savedTile.get()));
     }

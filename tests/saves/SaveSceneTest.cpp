@@ -28,19 +28,20 @@ using engine::HeadlessHarness;
 
 // A list screen over a store of `programs` saved programs in a temporary folder.
 class SaveSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = HeadlessHarness::makeTempDirectory();
         fs::create_directories(folder + "/res");
         fs::create_directories(folder + "/data");
         const std::pair<const char*, std::pair<int, int>> pictures[] = {
-            {"r_record_beginning.png", {570, 570}},   {"r_record_selected.png", {640, 1120}},
-            {"r_recode_clean.png", {320, 120}},       {"r_recode_clean_cancel.png", {320, 120}},
-            {"alert_window_pink.png", {1200, 720}},   {"alert_window_ok.png", {400, 140}},
-            {"alert_window_cancel.png", {400, 140}},  {"r_save_entry_back.png", {600, 428}},
+            {"r_record_beginning.png", {570, 570}},  {"r_record_selected.png", {640, 1120}},
+            {"r_recode_clean.png", {320, 120}},      {"r_recode_clean_cancel.png", {320, 120}},
+            {"alert_window_pink.png", {1200, 720}},  {"alert_window_ok.png", {400, 140}},
+            {"alert_window_cancel.png", {400, 140}}, {"r_save_entry_back.png", {600, 428}},
         };
         for (const auto& [name, size] : pictures) {
-            HeadlessHarness::writeSolidPng(folder + "/res/" + name, size.first, size.second, {200, 200, 200, 255});
+            HeadlessHarness::writeSolidPng(folder + "/res/" + name, size.first, size.second,
+                                           {200, 200, 200, 255});
         }
         engine::FileUtils::getInstance()->addSearchPath(folder, true);
         previousWritable = engine::FileUtils::getInstance()->getWritablePath();
@@ -77,7 +78,9 @@ protected:
         return indexes;
     }
     // Centre of tile n's picture on screen at the current offset.
-    float pictureX(int n) const { return 362 + 350 * static_cast<float>(n) + 150 + screen->scrollView->getScrollOffset().x; }
+    float pictureX(int n) const {
+        return 362 + 350 * static_cast<float>(n) + 150 + screen->scrollView->getScrollOffset().x;
+    }
     void longPress(int n) {
         harness.touchBegan(0, pictureX(n), 384);
         harness.step(2.4f);
@@ -85,7 +88,9 @@ protected:
     }
     void tap(int n) { harness.tap(0, pictureX(n), 384); }
     // Scrolls so that the strip starts one tile before tile n.
-    void scrollTo(int n) { screen->scrollView->setScrollOffset(engine::Vec2(-350.0f * static_cast<float>(n - 1), 0), false); }
+    void scrollTo(int n) {
+        screen->scrollView->setScrollOffset(engine::Vec2(-350.0f * static_cast<float>(n - 1), 0), false);
+    }
 
     std::vector<std::string> savedPaths = engine::FileUtils::getInstance()->getSearchPaths();
     std::string folder;
@@ -212,7 +217,7 @@ TEST_F(SaveSceneTest, ConfirmedDeletionRemovesTheChosenProgramsAndKeepsTheOrder)
     tap(2);
     harness.tap(0, 412, 634);  // delete
     harness.step(0.1f);
-    harness.tap(0, 30, 30);    // outside the dialog: it closes, the choice stays
+    harness.tap(0, 30, 30);  // outside the dialog: it closes, the choice stays
     harness.step(0.1f);
     EXPECT_TRUE(screen->deleteMode);
     EXPECT_EQ(screen->selection.size(), 2u);
@@ -296,7 +301,8 @@ TEST_F(SaveSceneTest, ProgramFileDeletedWhileItsTileIsShown) {
     scrollTo(2);
     auto tileFor = [this](int index) -> SaveItemView* {
         for (SaveItemView* tile : screen->visibleTiles) {
-            if (tile->index == index) return tile;
+            if (tile->index == index)
+                return tile;
         }
         return nullptr;
     };
@@ -323,10 +329,12 @@ TEST_F(SaveSceneTest, ProgramFileDeletedWhileItsTileIsShown) {
     EXPECT_TRUE(store->loadProgram(second).empty());
     // A missing file is not a damaged one: nothing is kept aside.
     for (const auto& entry : fs::directory_iterator(files)) {
-        EXPECT_EQ(entry.path().string().find(SaveDataManager::brokenSuffix), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().string().find(SaveDataManager::brokenSuffix), std::string::npos)
+            << entry.path();
     }
     // Saving it again writes the same number's file; no number is spent.
-    engine::ValueVector program{engine::Value(engine::ValueMap{{"tab", engine::Value(0)}, {"index", engine::Value(0)}})};
+    engine::ValueVector program{
+        engine::Value(engine::ValueMap{{"tab", engine::Value(0)}, {"index", engine::Value(0)}})};
     EXPECT_TRUE(store->saveProgram(second, program));
     EXPECT_EQ(store->loadProgram(second).size(), 1u);
     EXPECT_EQ(store->getLastId(), 10);

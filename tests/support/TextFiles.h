@@ -41,6 +41,8 @@ inline std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-inline std::vector<std::string> readLines(const std::string& path) { return splitLines(readFile(path)); }
+inline std::vector<std::string> readLines(const std::string& path) {
+    return splitLines(readFile(path));
+}
 
 }  // namespace testsupport

@@ -138,7 +138,7 @@ TEST(TextToolTest, ArgumentsBuildRowsWithSlotsAndValues) {
 // Saved program files written where the real field puts its slots, read back
 // by the tool in its own process.
 class TextToolProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = engine::HeadlessHarness::makeTempDirectory();
         view = FieldModel::createFieldView(nullptr);
@@ -222,10 +222,10 @@ TEST_F(TextToolProgramTest, CardsThatCannotBeLaidAreNamedAndTheRestIsPrinted) {
     setSeven["tab"] = engine::Value(7);
     engine::ValueMap indexMinusOne = cardOnRow("led0", 4).asValueMap();
     indexMinusOne["index"] = engine::Value(-1);
-    const std::string path =
-        write("5.plist", engine::ValueVector{cardOnRow("led1", 0), engine::Value(setSeven),
-                                             engine::Value(indexMinusOne), engine::Value(withoutTab),
-                                             engine::Value("led0"), engine::Value(textX), cardOnRow("led0", 1)});
+    const std::string path = write(
+        "5.plist", engine::ValueVector{cardOnRow("led1", 0), engine::Value(setSeven),
+                                       engine::Value(indexMinusOne), engine::Value(withoutTab),
+                                       engine::Value("led0"), engine::Value(textX), cardOnRow("led0", 1)});
     auto run = runTool("--program " + path);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"card 2 skipped: tab 7 index 1 is not in the card catalogue",
@@ -243,11 +243,13 @@ TEST_F(TextToolProgramTest, FilesThatAreNotProgramsStopWithExitCodeTwo) {
     const std::pair<std::string, const char*> cases[] = {
         {folder + "missing.plist", "cannot read"},
         {folder + "folder.plist", "cannot read"},
-        {write("cut.plist", engine::PropertyList::toXml(engine::Value(engine::ValueVector{cardOnRow("led1", 0)}))
-                                .substr(0, 120)),
+        {write("cut.plist",
+               engine::PropertyList::toXml(engine::Value(engine::ValueVector{cardOnRow("led1", 0)}))
+                   .substr(0, 120)),
          "is not a property list"},
-        {write("list.plist", engine::PropertyList::toXml(engine::Value(engine::ValueMap{
-                                 {"lastid", engine::Value(1)}, {"datas", engine::Value(engine::ValueVector{})}}))),
+        {write("list.plist",
+               engine::PropertyList::toXml(engine::Value(engine::ValueMap{
+                   {"lastid", engine::Value(1)}, {"datas", engine::Value(engine::ValueVector{})}}))),
          "root is not an array"},
         {write("text.plist", "led1 wait1"), "is not a property list"},
     };

@@ -53,7 +53,9 @@ TEST_F(FieldSaveFailureTest, SavesWrittenBehindTheFramesStillShowTheSignAndRetry
     failWrites(ENOSPC);
     dragOut("led0", 1);
     store->finishWrites();
-    EXPECT_FALSE(editor->saveSign().isShown());  // told through the main thread's queue
+    // The failure comes back through the main thread's queue: at the latest
+    // on the next frame (the writer may have finished while the drop's frames
+    // ran, so it can be there already; SaveWriterTest pins the thread).
     harness.stepFrames(1);
     EXPECT_TRUE(editor->saveSign().isShown());
     closeTeacherAlert();

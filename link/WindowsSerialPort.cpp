@@ -85,9 +85,17 @@ std::string WindowsSerialPort::readAvailable() {
         return received;
     }
     char buffer[256];
-    // Bounded, so a device that floods the line cannot keep the lock.
+    // Only what the driver already holds is read, so the read returns at once
+    // (libserialport's non-blocking read can report a read still in flight
+    // as a failure). Bounded, so a device that floods the line cannot keep
+    // the lock.
     for (int round = 0; round < 64; ++round) {
-        const sp_return count = sp_nonblocking_read(port_, buffer, sizeof buffer);
+        const int waiting = sp_input_waiting(port_);
+        if (waiting <= 0) {
+            break;
+        }
+        const std::size_t wanted = std::min(sizeof buffer, static_cast<std::size_t>(waiting));
+        const int count = sp_blocking_read(port_, buffer, wanted, 100);
         if (count <= 0) {
             break;
         }

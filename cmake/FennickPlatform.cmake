@@ -4,9 +4,11 @@
 # (WindowsSerialPort.cpp, PlatformWindows.cpp) is built only for Windows, one
 # that ends with "Posix" only elsewhere. The sources listed in
 # FENNICK_POSIX_ONLY_SOURCES use the terminal interface, pseudo-terminals or
-# fontconfig, or test through pseudo-terminals, inotify or fork(), which
-# Windows does not have; the Windows build leaves them out
-# (their Windows counterparts are the *Windows.cpp files).
+# fontconfig, or test through pseudo-terminals, inotify or fork() (or a
+# child without root's rights), which Windows does not have; the Windows build
+# leaves them out (their Windows counterparts are the *Windows.cpp files).
+# Single fork() cases in otherwise portable test files are left out by
+# "#ifndef _WIN32" around them.
 set(FENNICK_POSIX_ONLY_SOURCES
     link/TermiosPort.cpp
     link/PseudoTerminal.cpp
@@ -18,7 +20,11 @@ set(FENNICK_POSIX_ONLY_SOURCES
     tests/board/FennickBoardCommandTest.cpp
     tests/editor/FieldSavingTest.cpp
     tests/link/ExtraSerialPortsTest.cpp
-    tests/saves/SaveDataManagerTest.cpp)
+    tests/saves/SaveDataManagerTest.cpp
+    tests/saves/SaveKillTest.cpp
+    tests/saves/SaveFailureTest.cpp
+    tests/editor/FieldSceneLinkTest.cpp
+    tests/simulator/HeardOverPtyTest.cpp)
 # Test folders that start Linux programs, an X server or the installed tree.
 set(FENNICK_POSIX_ONLY_TEST_FOLDERS app e2e tools)
 

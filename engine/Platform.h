@@ -22,6 +22,10 @@ class Platform {
     static std::string uiLanguageName();
     // Sleeps until deadline on the steady clock, to well under a millisecond.
     static void sleepUntil(std::chrono::steady_clock::time_point deadline);
+    // Takes folder's exclusive lock without waiting and returns a descriptor
+    // that holds it until closed (or the process ends), or -1; heldElsewhere
+    // then says whether another holder was the reason.
+    static int lockFolder(const std::string& folder, bool& heldElsewhere);
 };
 
 }  // namespace engine

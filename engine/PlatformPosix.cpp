@@ -1,6 +1,9 @@
 #include "engine/Platform.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +35,22 @@ void Platform::sleepUntil(std::chrono::steady_clock::time_point deadline) {
     when.tv_nsec = static_cast<long>(sinceEpoch.count() % 1'000'000'000);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
     }
+}
+
+int Platform::lockFolder(const std::string& folder, bool& heldElsewhere) {
+    heldElsewhere = false;
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    // The lock lives on the folder itself, so a read-only folder can be
+    // locked too; it goes with the process, also when it crashes.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/Platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <thread>
@@ -12,6 +14,11 @@
 namespace engine {
 
 namespace {
+
+// Descriptors from open() and mkstemp() read and write bytes as they are, as
+// on Linux: no newline translation, no end at a Ctrl-Z byte. (binmode.o sets
+// the program's default, which the C library's open() does not follow.)
+[[maybe_unused]] const int binaryFileMode = (*__p__fmode() = _O_BINARY);
 
 // Windows before 10 (1803) has no high-resolution timer: an ordinary one
 // there, which wakes on the system tick.
@@ -105,6 +112,29 @@ void Platform::sleepUntil(std::chrono::steady_clock::time_point deadline) {
             std::this_thread::yield();
         }
     }
+}
+
+int Platform::lockFolder(const std::string& folder, bool& heldElsewhere) {
+    heldElsewhere = false;
+    // A folder cannot be byte-range locked on Windows: a hidden file inside it
+    // opened without sharing stands for the lock. The system closes the
+    // handle when the process ends, also in a crash, and the file goes with it.
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') {
+        path += '/';
+    }
+    path += ".lock";
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        heldElsewhere = GetLastError() == ERROR_SHARING_VIOLATION;
+        return -1;
+    }
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR);
+    if (descriptor < 0) {
+        CloseHandle(file);
+    }
+    return descriptor;
 }
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 #include "link/SerialBackend.h"
 #ifdef _WIN32
 #include "link/WindowsSerialPort.h"
+using SystemPort = WindowsSerialPort;
 #else
 #include "link/TermiosPort.h"
+using SystemPort = TermiosPort;
 #endif
 
 // The machine's own ports: USB serial adapters listed through libserialport,
@@ -15,7 +17,7 @@
 // the extra ports the environment names (ExtraSerialPorts).
 class SystemSerialBackend : public SerialBackend {
   public:
-    explicit SystemSerialBackend(std::chrono::milliseconds writeTimeout = TermiosPort::defaultWriteTimeout);
+    explicit SystemSerialBackend(std::chrono::milliseconds writeTimeout = SystemPort::defaultWriteTimeout);
 
     std::optional<std::vector<SerialPortInfo>> listPorts() override;
     SerialOpenStatus openPort(const std::string& portName) override;
@@ -24,9 +26,5 @@ class SystemSerialBackend : public SerialBackend {
     std::string readAvailable() override;
 
   private:
-#ifdef _WIN32
-    WindowsSerialPort port_;
-#else
-    TermiosPort port_;
-#endif
+    SystemPort port_;
 };

@@ -3,6 +3,8 @@
 #include <libserialport.h>
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 // Why CreateFile refused the port, as libserialport leaves it in the
@@ -28,6 +30,8 @@ bool applyLineSettings(sp_port* port) {
 }
 
 }  // namespace
+
+WindowsSerialPort::WindowsSerialPort(std::chrono::milliseconds writeTimeout) : writeTimeout_(writeTimeout) {}
 
 WindowsSerialPort::~WindowsSerialPort() {
     close();
@@ -66,9 +70,38 @@ bool WindowsSerialPort::writeByte(std::uint8_t byte) {
     if (!port_) {
         return false;
     }
-    // Blocking with no time-out: the byte is handed to the driver before the
-    // next pause starts, as a write() on a terminal does.
-    return sp_blocking_write(port_, &byte, 1, 0) == 1;
+    // Blocking: the byte is handed to the driver before the next pause
+    // starts, as a write() on a terminal does; a port that stops taking bytes
+    // fails the write after writeTimeout instead of holding the transfer.
+    const auto timeout =
+        static_cast<unsigned int>(std::max<std::chrono::milliseconds::rep>(writeTimeout_.count(), 1));
+    return sp_blocking_write(port_, &byte, 1, timeout) == 1;
+}
+
+std::string WindowsSerialPort::readAvailable() {
+    std::lock_guard lock(mutex_);
+    std::string received;
+    if (!port_) {
+        return received;
+    }
+    char buffer[256];
+    // Only what the driver already holds is read, so the read returns at once
+    // (libserialport's non-blocking read can report a read still in flight
+    // as a failure). Bounded, so a device that floods the line cannot keep
+    // the lock.
+    for (int round = 0; round < 64; ++round) {
+        const int waiting = sp_input_waiting(port_);
+        if (waiting <= 0) {
+            break;
+        }
+        const std::size_t wanted = std::min(sizeof buffer, static_cast<std::size_t>(waiting));
+        const int count = sp_blocking_read(port_, buffer, wanted, 100);
+        if (count <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received;
 }
 
 void WindowsSerialPort::close() {

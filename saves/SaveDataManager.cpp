@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "cards/LocalizedResources.h"
 #include "engine/FileUtils.h"
+#include "engine/Platform.h"
 #include "engine/PropertyList.h"
 #include "engine/RefPtr.h"
 
@@ -108,15 +108,10 @@ bool SaveDataManager::acquireLock(const std::string& folder) {
         return true;
     }
     releaseLock();
-    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool heldElsewhere = false;
+    int descriptor = engine::Platform::lockFolder(folder, heldElsewhere);
     if (descriptor < 0) {
-        return true;  // nothing to lock; writes will fail and be said
-    }
-    // The lock lives on the folder itself, so a read-only folder can be
-    // locked too; it goes with the process, also when it crashes.
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor);
-        return errno != EWOULDBLOCK;
+        return !heldElsewhere;  // with nothing to lock, writes fail and are said
     }
     lockDescriptor_ = descriptor;
     lockedFolder_ = folder;

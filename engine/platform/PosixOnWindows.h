@@ -6,6 +6,7 @@
 // that shared code needs no conditional blocks for them.
 #ifdef _WIN32
 
+#include <errno.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdlib.h>
@@ -24,6 +25,14 @@
 #ifndef O_NOCTTY
 #define O_NOCTTY 0
 #endif
+// Windows reports a full quota as a full disk; the name is only compared.
+#ifndef EDQUOT
+#define EDQUOT 1122
+#endif
+// Windows has no named pipes in the file system to stall a reader.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
 #ifndef O_CLOEXEC
 #define O_CLOEXEC _O_NOINHERIT
 #endif
@@ -39,6 +48,12 @@ inline int lstat(const char* path, struct stat* info) {
 
 inline int fchmodat(int, const char* path, int mode, int) {
     return _chmod(path, mode & (_S_IREAD | _S_IWRITE));
+}
+
+// Files made here are readable and writable already; Windows keeps no
+// further permission bits.
+inline int fchmod(int, int) {
+    return 0;
 }
 
 inline int setenv(const char* name, const char* value, int overwrite) {

@@ -2,7 +2,9 @@
 // the teacher reads why, the cards stay, and the save goes through as soon
 // as it can.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,6 +142,7 @@ TEST_F(FieldSaveFailureTest, NewProgramThatCannotBeStoredIsKeptAndStoredLater) {
     EXPECT_TRUE(SaveDataManager::thumbnailFits((fs::path(folder) / editor->saveData->imagepath).string()));
 }
 
+#ifndef _WIN32  // fork() has no Windows counterpart
 // A program file the user cannot read (run without root's rights) opens
 // read-only with the sign and the message, and the first drop leaves it whole.
 TEST_F(FieldSaveFailureTest, UnreadableProgramOpensReadOnlyAndADropLeavesItIntact) {
@@ -176,5 +179,6 @@ TEST_F(FieldSaveFailureTest, UnreadableProgramOpensReadOnlyAndADropLeavesItIntac
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(file.string()), before);
 }
+#endif
 
 }  // namespace

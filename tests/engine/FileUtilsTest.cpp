@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -184,6 +186,7 @@ TEST_F(FileUtilsTest, TemporaryNamesAreRecognised) {
     }
 }
 
+#ifndef _WIN32  // fork() has no Windows counterpart
 // A process killed in the middle of a write leaves the old file whole.
 TEST_F(FileUtilsTest, KillAtAnyWriteStepLeavesTheOldFileOrTheNew) {
     ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));
@@ -209,6 +212,7 @@ TEST_F(FileUtilsTest, KillAtAnyWriteStepLeavesTheOldFileOrTheNew) {
         ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));
     }
 }
+#endif
 
 TEST_F(FileUtilsTest, WritesReplaceAtomicallyAndReportFailure) {
     ASSERT_TRUE(files()->writeStringToFile("old", path("a.txt")));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -366,6 +368,7 @@ int alertsOn(engine::Node* screen) {
     return count;
 }
 
+#ifndef _WIN32  // fork() has no Windows counterpart
 // A second copy of the application on the same folder says so when its list
 // first shows; the first copy's list says nothing.
 TEST_F(SaveSceneTest, SecondCopyIsToldOnceThatItSavesNothing) {
@@ -390,6 +393,7 @@ TEST_F(SaveSceneTest, SecondCopyIsToldOnceThatItSavesNothing) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 // A deletion that cannot be written keeps the program and says why.
 TEST_F(SaveSceneTest, DeletionThatCannotBeWrittenKeepsTheProgramAndSaysWhy) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <ctime>
@@ -61,7 +63,7 @@ class SaveStoreFixture : public ::testing::Test {
     static SaveDataManager* store() { return SaveDataManager::getInstance(); }
     fs::path file(const std::string& relative) const { return root_ / relative; }
     ValueMap listOnDisk() const {
-        return FileUtils::getInstance()->getValueMapFromFile(file("savedatas/list.plist"));
+        return FileUtils::getInstance()->getValueMapFromFile(file("savedatas/list.plist").string());
     }
     void writeRaw(const std::string& relative, const std::string& text) const {
         fs::create_directories(file(relative).parent_path());
@@ -83,6 +85,7 @@ class SaveStoreFixture : public ::testing::Test {
 
 using SaveDataManagerTest = SaveStoreFixture;
 
+#ifndef _WIN32  // fork() has no Windows counterpart
 // Runs body in a child process without root's power to write anywhere, so a
 // read-only folder really refuses writes; the child's failures fail the test.
 inline void runUnprivileged(const std::function<void()>& body) {
@@ -104,6 +107,7 @@ inline void runUnprivileged(const std::function<void()>& body) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 // Opens every file and folder under root to everyone, so that an unprivileged
 // child reaches what the test does not close on purpose.

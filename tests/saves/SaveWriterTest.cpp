@@ -102,6 +102,7 @@ TEST_F(SaveWriterTest, AFailedWriteIsToldOnTheMainThreadAndASaveThatWorksClearsI
     EXPECT_EQ(cardsOnDisk(record.get()), 3u);
 }
 
+#ifndef _WIN32  // fork() has no Windows counterpart
 TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundWriteLeavesThePreviousFileWhole) {
     store()->writeImmediately();  // no thread across the fork
     const fs::path folder = root_ / "crashed";
@@ -135,5 +136,6 @@ TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundWriteLeavesThePreviousFileW
         store()->reload();
     }
 }
+#endif
 
 }  // namespace

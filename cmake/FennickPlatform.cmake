@@ -3,8 +3,8 @@
 # Platform twins: a source whose name starts or ends with "Windows"
 # (WindowsSerialPort.cpp, PlatformWindows.cpp) is built only for Windows, one
 # that ends with "Posix" only elsewhere. The sources listed in
-# FENNICK_POSIX_ONLY_SOURCES use the terminal interface, pseudo-terminals or
-# fontconfig, or test through pseudo-terminals, inotify or fork() (or a
+# FENNICK_POSIX_ONLY_SOURCES use the terminal interface or pseudo-terminals,
+# or test through pseudo-terminals, inotify or fork() (or a
 # child without root's rights), which Windows does not have; the Windows build
 # leaves them out (their Windows counterparts are the *Windows.cpp files).
 # Single fork() cases in otherwise portable test files are left out by
@@ -13,7 +13,6 @@ set(FENNICK_POSIX_ONLY_SOURCES
     link/TermiosPort.cpp
     link/PseudoTerminal.cpp
     board/BoardPty.cpp
-    engine/FontLibrary.cpp
     tests/link/TermiosPortTest.cpp
     tests/link/PseudoTerminalTest.cpp
     tests/board/BoardPtyTest.cpp

@@ -7,6 +7,7 @@
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
+#include "editor/CardGestures.h"
 #include "editor/DraggedCardsLayer.h"
 #include "editor/FieldUndo.h"
 #include "editor/LoopBandView.h"
@@ -116,8 +117,8 @@ bool FieldScene::init(SaveData* data) {
     addChild(trashIcon);
     auto* dragged = DraggedCardsLayer::create([this] {
         std::vector<CardSprite*> held;
-        if (gestures_->dragging || gestures_->newFieldCard) {
-            held.assign(model_->dragGroup.begin(), model_->dragGroup.end());
+        if (gestures_->isCarrying()) {
+            held.assign(model_->getDragGroup().begin(), model_->getDragGroup().end());
         }
         return held;
     });
@@ -529,6 +530,10 @@ AlertView* FieldScene::shownNotice() const {
         }
     }
     return shown;
+}
+
+void FieldScene::openNumberInput(InputCardSprite* card) {
+    numberEntry_->openNumberInput(card);
 }
 
 void FieldScene::onScroll(FieldScrollView*) {}

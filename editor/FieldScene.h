@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/CardGestures.h"
+#include "editor/CardGestureHost.h"
 #include "editor/CardSprite.h"
 #include "editor/FieldModel.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -21,6 +21,7 @@
 #include "widgets/FieldScrollViewDelegate.h"
 
 class AlertView;
+class CardGestures;
 class NumberEntry;
 class ProblemMarks;
 class FieldUndo;
@@ -36,7 +37,7 @@ class VirtualBoardView;
 // and the back button on the right, and a settings bar that slides up from
 // the bottom with the serial port. Every change to the field is saved at
 // once.
-class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
+class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public CardGestureHost {
   public:
     static constexpr float screenWidth = 1024;
     static constexpr float screenHeight = 768;
@@ -75,14 +76,20 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
     bool play();
 
     // The program's file and thumbnail.
-    void saveField();
+    void saveField() override;
     void loadField();
     void saveThumbnail(std::function<void()> done);
 
     void onScroll(FieldScrollView* view) override;
     void onZoom(FieldScrollView* view) override;
 
-    FieldModel& model() { return *model_; }
+    // For the card gestures.
+    engine::Node* gestureLayer() override { return this; }
+    FieldScrollView* getFieldView() const override { return fieldView; }
+    engine::Sprite* getTrashIcon() const override { return trashIcon; }
+    void openNumberInput(InputCardSprite* card) override;
+
+    FieldModel& model() override { return *model_; }
     CardGestures& gestures() { return *gestures_; }
     LinkWorkers& link() { return *link_; }
     TransferPanels& panels() { return *panels_; }

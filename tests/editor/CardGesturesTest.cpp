@@ -17,17 +17,17 @@ class CardGesturesTest : public EditorFixture {
         harness.stepFrames(1);
         slide(start, start + Vec2(40, 0), 4);
         slide(start + Vec2(40, 0), to);
-        return editor->gestures().newFieldCard.get();
+        return editor->gestures().getNewFieldCard();
     }
     void expectNoDragState() {
         CardGestures& gestures = editor->gestures();
-        EXPECT_EQ(gestures.touchedCard.get(), nullptr);
-        EXPECT_EQ(gestures.newFieldCard.get(), nullptr);
-        EXPECT_EQ(gestures.trayGhost.get(), nullptr);
-        EXPECT_EQ(gestures.trayTouchId, -1);
-        EXPECT_FALSE(gestures.dragging);
-        EXPECT_FALSE(gestures.overTrash);
-        EXPECT_TRUE(model().dragGroup.empty());
+        EXPECT_EQ(gestures.getTouchedCard(), nullptr);
+        EXPECT_EQ(gestures.getNewFieldCard(), nullptr);
+        EXPECT_EQ(gestures.getTrayGhost(), nullptr);
+        EXPECT_EQ(gestures.getTrayTouchId(), -1);
+        EXPECT_FALSE(gestures.isDragging());
+        EXPECT_FALSE(gestures.isOverTrash());
+        EXPECT_TRUE(model().getDragGroup().empty());
     }
     int cardsOnRow(int row) {
         int count = 0;
@@ -79,16 +79,16 @@ TEST_F(CardGesturesTest, ASecondFingerRemovingTheHeldCardLeavesNothingHeld) {
             finger = world(held);
             harness.touchBegan(0, finger.x, finger.y);
             harness.step(0.1f);
-            ASSERT_TRUE(editor->gestures().dragging);
+            ASSERT_TRUE(editor->gestures().isDragging());
         }
         // The other finger deletes the held card's row.
         Vec2 button = world(model().getRow(1).deleteButton.get());
         harness.tap(1, button.x, button.y);
         harness.step(1.0f);  // the card has flown into the trash and is gone
         ASSERT_FALSE(model().isOnField(held));
-        EXPECT_EQ(editor->gestures().touchedCard.get(), nullptr);
-        EXPECT_EQ(editor->gestures().newFieldCard.get(), nullptr);
-        EXPECT_TRUE(model().dragGroup.empty());
+        EXPECT_EQ(editor->gestures().getTouchedCard(), nullptr);
+        EXPECT_EQ(editor->gestures().getNewFieldCard(), nullptr);
+        EXPECT_TRUE(model().getDragGroup().empty());
         slide(finger, finger + Vec2(30, -40), 5);
         harness.touchEnded(0, finger.x + 30, finger.y - 40);
         harness.stepFrames(2);
@@ -100,7 +100,7 @@ TEST_F(CardGesturesTest, ASecondFingerRemovingTheHeldCardLeavesNothingHeld) {
         Vec2 at = world(other);
         harness.touchBegan(0, at.x, at.y);
         harness.step(0.1f);
-        EXPECT_EQ(editor->gestures().touchedCard.get(), other);
+        EXPECT_EQ(editor->gestures().getTouchedCard(), other);
         harness.touchEnded(0, at.x, at.y);
         harness.stepFrames(2);
         editor->removeFromParent();
@@ -120,7 +120,7 @@ TEST_F(CardGesturesTest, EdgeScrollingStillWorksAfterACardWasDroppedOnTheTrash) 
     harness.touchEnded(0, trash.x, trash.y);
     harness.step(0.5f);
     ASSERT_FALSE(model().isOnField(card));
-    EXPECT_FALSE(editor->gestures().overTrash);
+    EXPECT_FALSE(editor->gestures().isOverTrash());
 
     // A card from the tray carried to the bottom edge scrolls the field.
     float before = editor->fieldView->getScrollOffset().y;

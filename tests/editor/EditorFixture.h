@@ -9,6 +9,7 @@
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
+#include "editor/CardGestures.h"
 #include "editor/FieldScene.h"
 #include "editor/VirtualBoardView.h"
 #include "engine/AutoreleasePool.h"
@@ -123,7 +124,7 @@ class EditorFixture : public ::testing::Test {
     void finishDragOut(engine::Vec2 finger, int row) {
         slide(finger, slotSpot(row));
         finger = slotSpot(row);
-        if (CardSprite* card = editor->gestures().newFieldCard.get()) {
+        if (CardSprite* card = editor->gestures().getNewFieldCard()) {
             engine::Vec2 miss = slotSpot(row) - world(card);
             slide(finger, finger + miss, 5);
             finger += miss;

@@ -32,7 +32,7 @@ class EditorLooksTest : public EditorFixture {
         Vec2 from = world(card);
         harness.touchBegan(0, from.x, from.y);
         harness.step(0.1f);
-        ASSERT_TRUE(editor->gestures().dragging);
+        ASSERT_TRUE(editor->gestures().isDragging());
         slide(from, to, 20);
     }
 };
@@ -109,7 +109,7 @@ TEST_F(EditorLooksTest, ACardCarriedBackOntoTheTrayGoesToTheTrash) {
     harness.stepFrames(1);
     const int saves = editor->saveCount;
     pickUpAndCarry(card, Vec2(140, 400));
-    EXPECT_TRUE(editor->gestures().overTrash);
+    EXPECT_TRUE(editor->gestures().isOverTrash());
     EXPECT_EQ(card->getColor(), engine::Color3B(0, 30, 70));  // tinted as over the trash
     harness.touchEnded(0, 140, 400);
     harness.step(0.6f);
@@ -124,8 +124,8 @@ TEST_F(EditorLooksTest, ACardCarriedBackOntoTheTrayGoesToTheTrash) {
     harness.stepFrames(1);
     slide(start, start + Vec2(40, 0), 4);
     slide(start + Vec2(40, 0), Vec2(600, 400), 20);
-    ASSERT_NE(editor->gestures().newFieldCard.get(), nullptr);
-    engine::RefPtr<CardSprite> pulled = editor->gestures().newFieldCard;
+    ASSERT_NE(editor->gestures().getNewFieldCard(), nullptr);
+    engine::RefPtr<CardSprite> pulled = editor->gestures().getNewFieldCard();
     slide(Vec2(600, 400), Vec2(150, 300), 20);
     harness.touchEnded(0, 150, 300);
     harness.step(0.6f);
@@ -149,7 +149,7 @@ TEST_F(EditorLooksTest, ATouchOnTheTrayNeverTakesAFieldCardHiddenUnderIt) {
     ASSERT_LT(at.x, FieldScene::trayWidth);
     harness.touchBegan(0, at.x, at.y);
     harness.step(0.2f);
-    EXPECT_FALSE(editor->gestures().dragging);
+    EXPECT_FALSE(editor->gestures().isDragging());
     harness.touchEnded(0, at.x, at.y);
     harness.step(0.3f);
     EXPECT_TRUE(model().isOnField(card));
@@ -349,7 +349,7 @@ TEST_F(EditorLooksTest, ACarriedCardIsDrawnOnceAndStaysSeeThrough) {
     card->setOpacity(255);
     harness.touchBegan(0, at.x, at.y);
     harness.step(0.1f);
-    ASSERT_TRUE(editor->gestures().dragging);
+    ASSERT_TRUE(editor->gestures().isDragging());
     ASSERT_EQ(card->getOpacity(), CardGestures::pickedOpacity);
     const auto held = harness.captureFrame();
     int differing = 0;

@@ -279,16 +279,16 @@ TEST_F(FieldSceneLinkTest, ACancelledTouchLeavesNoCardHeld) {
     harness.step(0.1f);  // picked up
     slide(at, at + Vec2(60, -20), 4);
     harness.touchCancelled(0, at.x + 60, at.y - 20);
-    EXPECT_EQ(editor->gestures().touchedCard.get(), nullptr);
-    EXPECT_FALSE(editor->gestures().dragging);
-    EXPECT_TRUE(model().dragGroup.empty());
+    EXPECT_EQ(editor->gestures().getTouchedCard(), nullptr);
+    EXPECT_FALSE(editor->gestures().isDragging());
+    EXPECT_TRUE(model().getDragGroup().empty());
     EXPECT_EQ(first->getOpacity(), 255);
 
     // The next touch on another card is taken as usual.
     Vec2 other = world(second);
     harness.touchBegan(0, other.x, other.y);
     harness.step(0.1f);
-    EXPECT_EQ(editor->gestures().touchedCard.get(), second);
+    EXPECT_EQ(editor->gestures().getTouchedCard(), second);
     harness.touchEnded(0, other.x, other.y);
 }
 

@@ -108,8 +108,9 @@ TEST_F(FieldSceneTest, HeldBlockMovesTogetherAndGoesIntoTheTrash) {
     Vec2 start = world(lead);
     harness.touchBegan(0, start.x, start.y);
     harness.step(0.5f);
-    EXPECT_EQ(model().dragGroup.size(), 3u);
-    for (CardSprite* member : model().dragGroup) EXPECT_EQ(member->getOpacity(), CardGestures::blockOpacity);
+    EXPECT_EQ(model().getDragGroup().size(), 3u);
+    for (CardSprite* member : model().getDragGroup())
+        EXPECT_EQ(member->getOpacity(), CardGestures::blockOpacity);
 
     Vec2 trash = world(editor->trashIcon);
     slide(start, trash, 30);

@@ -68,10 +68,8 @@ engine::Size sizeOf(engine::Node* node) {
 
 }  // namespace
 
-LinkWorkers::Options FieldScene::linkOptions;
-
-FieldScene* FieldScene::create(SaveData* data) {
-    return engine::createObject<FieldScene>(data);
+FieldScene* FieldScene::create(SaveData* data, LinkWorkers::Options linkOptions) {
+    return engine::createObject<FieldScene>(data, std::move(linkOptions));
 }
 
 FieldScene::FieldScene() = default;
@@ -86,7 +84,7 @@ FieldScene::~FieldScene() {
     loopBands_.reset();
 }
 
-bool FieldScene::init(SaveData* data) {
+bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions) {
     if (!Layer::init()) {
         return false;
     }
@@ -162,7 +160,7 @@ bool FieldScene::init(SaveData* data) {
     screen.showConnectionMessage = [this](const std::string& message, const std::string& title) {
         showNotice(title, message, connectionPicture);
     };
-    link_ = std::make_unique<LinkWorkers>(std::move(screen), linkOptions);
+    link_ = std::make_unique<LinkWorkers>(std::move(screen), std::move(linkOptions));
     panels_->setStopBoard([this] { link_->startStop(); });
     portChooser_ =
         std::make_unique<PortChooser>(this, portInput, portLabel, portSpinner, [this](int32_t index) {

@@ -55,9 +55,11 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public 
     // Above the transfer panel and the wait overlay.
     static constexpr int noticeZOrder = 1000;
 
-    // data: the program to edit; null starts a new program.
-    static FieldScene* create(SaveData* data);
-    bool init(SaveData* data);
+    // data: the program to edit; null starts a new program. linkOptions: how
+    // the board link's workers run; empty members take the real ones (tests
+    // run them on their own terms).
+    static FieldScene* create(SaveData* data, LinkWorkers::Options linkOptions = {});
+    bool init(SaveData* data, LinkWorkers::Options linkOptions = {});
 
     void rebuildTray();
     void switchCardSet(int32_t cardSet);
@@ -101,7 +103,25 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public 
     ProblemMarks& problemMarks() { return *problemMarks_; }
     FieldUndo& fieldUndo() { return *undo_; }
     LoopBandView& loopBands() { return *loopBands_; }
+    // The program being edited.
+    SaveData* getSaveData() const { return saveData.get(); }
 
+    FieldScene();
+
+  protected:
+    ~FieldScene() override;
+
+  private:
+    void buildTray(engine::Layer* trayLayer);
+    void buildSettingsBar();
+    void buildRightPanel();
+    void registerListeners();
+    void refreshUsageLabel(int cardIndex, int cardSet);
+    void spinPortSpinner();
+    void scrollByWheel(FieldScrollView* view, float amount);
+
+    // The screen's parts; tests read them through FieldSceneProbe.
+    friend class FieldSceneProbe;
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
     FieldScrollView* trayView = nullptr;
@@ -125,26 +145,8 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public 
     engine::Vector<engine::LabelAtlas*> trayCountLabels;
     // Scroll offset of each set's tray; 9999 for a set never shown.
     std::array<float, 3> trayOffsets{9999, 9999, 9999};
-    // How many times the field was saved; read by tests.
+    // How many times the field was saved.
     int saveCount = 0;
-
-    // How the board link's workers run for editors made from now on; empty
-    // members take the real ones (tests run them on their own terms).
-    static LinkWorkers::Options linkOptions;
-
-    FieldScene();
-
-  protected:
-    ~FieldScene() override;
-
-  private:
-    void buildTray(engine::Layer* trayLayer);
-    void buildSettingsBar();
-    void buildRightPanel();
-    void registerListeners();
-    void refreshUsageLabel(int cardIndex, int cardSet);
-    void spinPortSpinner();
-    void scrollByWheel(FieldScrollView* view, float amount);
 
     std::unique_ptr<FieldModel> model_;
     std::unique_ptr<CardGestures> gestures_;

@@ -40,7 +40,7 @@ TEST_F(CardGesturesTest, ASecondFingerChangingTheCardSetEndsTheTrayDrag) {
     openEditor();
     CardSprite* made = holdOutOfTray("led1", slotSpot(3));
     ASSERT_NE(made, nullptr);
-    Vec2 tab = world(editor->setTabs.at(1));
+    Vec2 tab = world(probe().setTabs().at(1));
     harness.tap(1, tab.x, tab.y);
     harness.stepFrames(1);
     expectNoDragState();
@@ -115,7 +115,7 @@ TEST_F(CardGesturesTest, EdgeScrollingStillWorksAfterACardWasDroppedOnTheTrash) 
     Vec2 start = world(card);
     harness.touchBegan(0, start.x, start.y);
     harness.step(0.1f);
-    Vec2 trash = world(editor->trashIcon);
+    Vec2 trash = world(editor->getTrashIcon());
     slide(start, trash, 20);
     harness.touchEnded(0, trash.x, trash.y);
     harness.step(0.5f);
@@ -123,11 +123,11 @@ TEST_F(CardGesturesTest, EdgeScrollingStillWorksAfterACardWasDroppedOnTheTrash) 
     EXPECT_FALSE(editor->gestures().isOverTrash());
 
     // A card from the tray carried to the bottom edge scrolls the field.
-    float before = editor->fieldView->getScrollOffset().y;
+    float before = editor->getFieldView()->getScrollOffset().y;
     ASSERT_NE(holdOutOfTray("led0", Vec2(600, 300)), nullptr);
     slide(Vec2(600, 300), Vec2(600, 6), 10);
     harness.stepFrames(20);
-    EXPECT_GT(editor->fieldView->getScrollOffset().y, before + 50);
+    EXPECT_GT(editor->getFieldView()->getScrollOffset().y, before + 50);
     harness.touchEnded(0, 600, 6);
     harness.stepFrames(2);
     expectNoDragState();
@@ -144,7 +144,8 @@ TEST_F(CardGesturesTest, TheOpenSettingsBarTakesTheTouchesOverItsArea) {
     }
     ASSERT_GE(row, 0);
     float shift = 20 - world(model().getRow(row).deleteButton.get()).y;
-    editor->fieldView->setScrollOffset(editor->fieldView->getScrollOffset() + Vec2(0, shift), false);
+    editor->getFieldView()->setScrollOffset(editor->getFieldView()->getScrollOffset() + Vec2(0, shift),
+                                            false);
     CardSprite* card = put("led1", row);
     editor->openSettings();
     harness.step(0.3f);

@@ -83,7 +83,7 @@ class FieldUndoTest : public EditorFixture {
     FieldSnapshot field() { return undo().capture(); }
     float rowY(int row) { return model().getRow(row).numberTile->getPositionY(); }
     engine::ValueVector onDisk() {
-        return SaveDataManager::getInstance()->loadProgram(editor->saveData.get());
+        return SaveDataManager::getInstance()->loadProgram(editor->getSaveData());
     }
     // What the store wrote is the field as it is.
     void expectSavedFieldIsShown(const std::string& when) {

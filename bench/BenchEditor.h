@@ -20,9 +20,10 @@ class BenchEditor {
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         SaveDataManager::getInstance()->reload();
         DeviceManager::getInstance()->init();
-        FieldScene::linkOptions.startThread = [](std::function<void()>) {};  // no port search in the way
+        LinkWorkers::Options linkOptions;
+        linkOptions.startThread = [](std::function<void()>) {};  // no port search in the way
         auto* scene = harness.runScene();
-        editor_ = FieldScene::create(nullptr);
+        editor_ = FieldScene::create(nullptr, linkOptions);
         if (!editor_) {
             return;
         }
@@ -35,7 +36,6 @@ class BenchEditor {
     }
     ~BenchEditor() {
         editor_ = nullptr;
-        FieldScene::linkOptions = {};
         std::filesystem::remove_all(folder_);
     }
     BenchEditor(const BenchEditor&) = delete;

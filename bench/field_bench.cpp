@@ -79,11 +79,11 @@ void BM_DragAttachedBlock(benchmark::State& state) {
     field.model->collectBlock(field.attached.front());
     float direction = 1;
     for (auto _ : state) {
-        field.model->snapTarget = nullptr;
+        field.model->unstick();
         field.model->dragCards(field.attached.front(), Vec2(3 * direction, 2 * direction));
         direction = -direction;
     }
-    if (field.model->dragGroup.size() != 40 || field.model->fieldCards.size() != 80) {
+    if (field.model->getDragGroup().size() != 40 || field.model->fieldCards.size() != 80) {
         state.SkipWithError("the field is not full");
     }
 }
@@ -98,7 +98,7 @@ void BM_DragFreeChain(benchmark::State& state) {
         field.model->dragCards(field.freeCards.front(), Vec2(4 * direction, 0));
         direction = -direction;
     }
-    if (field.model->dragGroup.size() != 40) {
+    if (field.model->getDragGroup().size() != 40) {
         state.SkipWithError("the chain is not whole");
     }
 }

@@ -22,7 +22,7 @@ void SaveFullField(benchmark::State& state) {
         editor->saveField();
     }
     state.counters["cards"] = static_cast<double>(model.fieldCards.size());
-    if (SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size() != 40) {
+    if (SaveDataManager::getInstance()->loadProgram(editor->getSaveData()).size() != 40) {
         state.SkipWithError("the saved program does not hold the 40 cards");
     }
 }
@@ -49,7 +49,7 @@ void SaveFullFieldHandedOver(benchmark::State& state) {
         state.ResumeTiming();
     }
     store->writeImmediately();
-    if (store->lastFailure() || store->loadProgram(editor->saveData.get()).size() != 40) {
+    if (store->lastFailure() || store->loadProgram(editor->getSaveData()).size() != 40) {
         state.SkipWithError("the saved program does not hold the 40 cards");
     }
 }

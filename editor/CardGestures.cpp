@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "cards/DeviceManager.h"
-#include "editor/FieldScene.h"
+#include "editor/CardGestureHost.h"
+#include "editor/FieldModel.h"
 #include "editor/InputCardSprite.h"
-#include "editor/NumberEntry.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
 #include "engine/Director.h"
@@ -35,25 +35,25 @@ Vec2 worldPosition(const engine::Node* node) {
 
 }  // namespace
 
-CardGestures::CardGestures(FieldScene& editor) : editor_(editor) {}
+CardGestures::CardGestures(CardGestureHost& editor) : editor_(editor) {}
 
 // ---- trash ----
 
 engine::Rect CardGestures::trashArea() const {
     // Twice the trash icon's size about its centre: easy to hit while dragging.
-    engine::Rect box = PressListener::worldBoundingBox(editor_.trashIcon);
+    engine::Rect box = PressListener::worldBoundingBox(editor_.getTrashIcon());
     return engine::Rect(box.getMidX() - box.size.width, box.getMidY() - box.size.height, box.size.width * 2,
                         box.size.height * 2);
 }
 
 bool CardGestures::overTrashOrTray(Vec2 location) const {
     // A card carried back onto the tray goes away too, as in block editors.
-    return trashArea().containsPoint(location) || location.x < FieldScene::trayWidth;
+    return trashArea().containsPoint(location) || location.x < FieldModel::kTrayWidth;
 }
 
 bool CardGestures::trashTest(CardSprite* card, Vec2 location) {
     bool over = overTrashOrTray(location);
-    editor_.trashIcon->setTexture(over ? trashLitPicture : trashPicture);
+    editor_.getTrashIcon()->setTexture(over ? trashLitPicture : trashPicture);
     card->setColor(over ? trashTint : noTint);
     return over;
 }
@@ -122,8 +122,8 @@ void CardGestures::makeGhost(CardSprite* card, Vec2 worldPosition) {
     ghost->cardIndex = card->cardIndex;
     ghost->cardSet = card->cardSet;
     ghost->setOpacity(ghostOpacity);
-    ghost->setPosition(editor_.convertToNodeSpace(worldPosition));
-    editor_.addChild(ghost);
+    ghost->setPosition(editor_.gestureLayer()->convertToNodeSpace(worldPosition));
+    editor_.gestureLayer()->addChild(ghost);
     if (card->listener) {
         card->listener->setSwallowTouches(true);  // the tray stops scrolling
     }
@@ -151,8 +151,8 @@ void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
     }
     FieldModel& model = editor_.model();
     Vec2 p = trayGhost->getPosition();
-    float zoom = editor_.fieldView->getZoom();
-    if (p.x < FieldScene::trayWidth + trayGhost->getContentSize().width / 2) {
+    float zoom = editor_.getFieldView()->getZoom();
+    if (p.x < FieldModel::kTrayWidth + trayGhost->getContentSize().width / 2) {
         trayGhost->setPosition(p + touch->getDelta());
     } else if (newFieldCard) {
         model.dragCards(newFieldCard.get(), touch->getDelta() / zoom);
@@ -160,14 +160,12 @@ void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
     } else {
         trayGhost->setVisible(false);
         newFieldCard = model.createCard(trayGhost->cardIndex, trayGhost->cardSet,
-                                        (p - editor_.fieldView->getScrollOffset()) / zoom, ghostOpacity);
+                                        (p - editor_.getFieldView()->getScrollOffset()) / zoom, ghostOpacity);
         if (newFieldCard) {
-            model.dragGroup.clear();
-            model.dragGroup.pushBack(newFieldCard.get());
-            model.raiseGroup();
+            model.holdCard(newFieldCard.get());
             armAutoscroll(newFieldCard.get());
-            editor_.trashIcon->stopAllActions();
-            editor_.trashIcon->runAction(engine::FadeIn::create(0.2f));
+            editor_.getTrashIcon()->stopAllActions();
+            editor_.getTrashIcon()->runAction(engine::FadeIn::create(0.2f));
         }
     }
 }
@@ -178,11 +176,11 @@ void CardGestures::trayEnded(CardSprite* card, Touch* touch) {
     }
     if (newFieldCard && editor_.model().isOnField(newFieldCard.get())) {
         newFieldCard->setColor(noTint);
-        editor_.trashIcon->stopAllActions();
+        editor_.getTrashIcon()->stopAllActions();
         if (dropOnTrash(newFieldCard.get(), touch->getLocation())) {
             editor_.saveField();
         }
-        editor_.trashIcon->runAction(engine::FadeOut::create(0.2f));
+        editor_.getTrashIcon()->runAction(engine::FadeOut::create(0.2f));
     }
     endTrayDrag();
     card->stopAllActions();
@@ -207,9 +205,8 @@ void CardGestures::endTrayDrag() {
     newFieldCard = nullptr;
     trayTouchId = -1;
     overTrash = false;
-    model.snapTarget = nullptr;
-    editor_.unschedule(autoscrollKey);
-    model.dragGroup.clear();
+    editor_.gestureLayer()->unschedule(autoscrollKey);
+    model.endDrag(/*keepDrift=*/true);
 }
 
 // ---- field cards ----
@@ -231,14 +228,14 @@ void CardGestures::installFieldCardListener(CardSprite* card) {
 }
 
 bool CardGestures::fieldBegan(CardSprite* card, engine::EventListenerTouchOneByOne* listener, Touch* touch) {
-    FieldScrollView* view = editor_.fieldView;
+    FieldScrollView* view = editor_.getFieldView();
     float zoom = view->getZoom();
     Vec2 p = (touch->getLocation() - view->getScrollOffset()) / zoom;
     dropRemovedCards();
     // One drag at a time, also across the tray; a card hidden under the tray
     // is not taken through it.
     if (!card->getBoundingBox().containsPoint(p) || touchedCard || trayTouchId >= 0 ||
-        touch->getLocation().x < FieldScene::trayWidth) {
+        touch->getLocation().x < FieldModel::kTrayWidth) {
         return false;
     }
     moveDistance = 0;
@@ -248,10 +245,10 @@ bool CardGestures::fieldBegan(CardSprite* card, engine::EventListenerTouchOneByO
     engine::RefPtr<CardSprite> held(card);
     engine::RefPtr<engine::EventListenerTouchOneByOne> heldListener(listener);
     int serial = touchSerial;
-    editor_.runAction(engine::Sequence::create(engine::DelayTime::create(pickUpDelay),
-                                               engine::CallFunc::create([this, held, heldListener, serial] {
-                                                   pickUp(held.get(), heldListener.get(), serial);
-                                               })));
+    editor_.gestureLayer()->runAction(engine::Sequence::create(
+        engine::DelayTime::create(pickUpDelay), engine::CallFunc::create([this, held, heldListener, serial] {
+            pickUp(held.get(), heldListener.get(), serial);
+        })));
     return true;
 }
 
@@ -260,19 +257,15 @@ void CardGestures::pickUp(CardSprite* card, engine::EventListenerTouchOneByOne* 
         return;
     }
     FieldModel& model = editor_.model();
-    if (card->isAttached()) {
-        model.snapTarget = card->connector.partner;  // it sticks until dragged far enough
-    }
-    model.dragGroup.clear();
-    model.dragGroup.pushBack(card);
-    model.raiseGroup();
+    model.stickToSlot(card);  // it sticks until dragged far enough
+    model.holdCard(card);
     card->setOpacity(pickedOpacity);
     dragging = true;
     listener->setSwallowTouches(true);
     armAutoscroll(card);
-    editor_.trashIcon->runAction(engine::FadeIn::create(0.2f));
+    editor_.getTrashIcon()->runAction(engine::FadeIn::create(0.2f));
     engine::RefPtr<CardSprite> held(card);
-    editor_.runAction(engine::Sequence::create(
+    editor_.gestureLayer()->runAction(engine::Sequence::create(
         engine::DelayTime::create(blockPickUpDelay),
         engine::CallFunc::create([this, held, serial] { pickUpBlock(held.get(), serial); })));
 }
@@ -284,18 +277,18 @@ void CardGestures::pickUpBlock(CardSprite* card, int serial) {
     FieldModel& model = editor_.model();
     model.collectBlock(card);
     model.raiseGroup();
-    for (CardSprite* member : model.dragGroup) {
+    for (CardSprite* member : model.getDragGroup()) {
         member->setOpacity(blockOpacity);
     }
 }
 
 void CardGestures::fieldMoved(CardSprite* card, Touch* touch) {
     // A second finger makes it a pinch of the field, not a drag.
-    if (card != touchedCard || editor_.fieldView->getTouches().size() >= 2) {
+    if (card != touchedCard || editor_.getFieldView()->getTouches().size() >= 2) {
         return;
     }
     FieldModel& model = editor_.model();
-    Vec2 delta = touch->getDelta() / editor_.fieldView->getZoom();
+    Vec2 delta = touch->getDelta() / editor_.getFieldView()->getZoom();
     moveDistance += delta.length();
     if (delta.length() == 0) {
         return;
@@ -303,7 +296,7 @@ void CardGestures::fieldMoved(CardSprite* card, Touch* touch) {
     if (dragging) {
         model.dragCards(touchedCard.get(), delta);
         bool anyOver = false;
-        engine::Vector<CardSprite*> group = model.dragGroup;
+        engine::Vector<CardSprite*> group = model.getDragGroup();
         for (CardSprite* member : group) {
             anyOver = trashTest(member, touch->getLocation()) || anyOver;
         }
@@ -318,17 +311,17 @@ void CardGestures::fieldEnded(CardSprite* card, engine::EventListenerTouchOneByO
     }
     engine::RefPtr<CardSprite> held(card);
     FieldModel& model = editor_.model();
-    editor_.unschedule(autoscrollKey);
+    editor_.gestureLayer()->unschedule(autoscrollKey);
     if (dragging) {
         listener->setSwallowTouches(false);
         bool removed = false;
-        engine::Vector<CardSprite*> group = model.dragGroup;
+        engine::Vector<CardSprite*> group = model.getDragGroup();
         for (CardSprite* member : group) {
             member->setOpacity(255);
             removed = dropOnTrash(member, touch->getLocation()) || removed;
         }
         editor_.saveField();
-        engine::Sprite* trash = editor_.trashIcon;
+        engine::Sprite* trash = editor_.getTrashIcon();
         trash->stopAllActions();
         if (removed) {
             trash->runAction(engine::Sequence::create(
@@ -343,7 +336,7 @@ void CardGestures::fieldEnded(CardSprite* card, engine::EventListenerTouchOneByO
     bool quick = moveDistance < tapDistance && now() - touchStartTime < tapTime;
     auto* inputCard = dynamic_cast<InputCardSprite*>(card);
     if (quick && inputCard && !card->isFlipping() && model.isOnField(card)) {
-        editor_.numberEntry().openNumberInput(inputCard);
+        editor_.openNumberInput(inputCard);
     }
     resetFieldTouch();
 }
@@ -352,15 +345,15 @@ void CardGestures::fieldCancelled(CardSprite* card, engine::EventListenerTouchOn
     if (card != touchedCard) {
         return;
     }
-    editor_.unschedule(autoscrollKey);
+    editor_.gestureLayer()->unschedule(autoscrollKey);
     listener->setSwallowTouches(false);
     if (dragging) {
-        for (CardSprite* member : editor_.model().dragGroup) {
+        for (CardSprite* member : editor_.model().getDragGroup()) {
             member->setOpacity(255);
             member->setColor(noTint);
         }
-        editor_.trashIcon->stopAllActions();
-        editor_.trashIcon->runAction(engine::FadeOut::create(0.2f));
+        editor_.getTrashIcon()->stopAllActions();
+        editor_.getTrashIcon()->runAction(engine::FadeOut::create(0.2f));
         editor_.saveField();  // the cards stay where the finger left them
     }
     resetFieldTouch();
@@ -373,9 +366,7 @@ void CardGestures::resetFieldTouch() {
     dragging = false;
     overTrash = false;
     touchSerial = (touchSerial + 1) % 10;
-    model.snapTarget = nullptr;
-    model.snapDrift = Vec2();
-    model.dragGroup.clear();
+    model.endDrag();
 }
 
 bool CardGestures::dropRemovedCards() {
@@ -385,18 +376,18 @@ bool CardGestures::dropRemovedCards() {
     if (!heldGone && !newGone) {
         return false;
     }
-    editor_.unschedule(autoscrollKey);
+    editor_.gestureLayer()->unschedule(autoscrollKey);
     if (heldGone) {
         // The finger that held it may never lift on its listener again.
-        for (CardSprite* member : model.dragGroup) {
+        for (CardSprite* member : model.getDragGroup()) {
             if (model.isOnField(member)) {
                 member->setOpacity(255);
                 member->setColor(noTint);
             }
         }
         if (dragging) {
-            editor_.trashIcon->stopAllActions();
-            editor_.trashIcon->runAction(engine::FadeOut::create(0.2f));
+            editor_.getTrashIcon()->stopAllActions();
+            editor_.getTrashIcon()->runAction(engine::FadeOut::create(0.2f));
             editor_.saveField();
         }
         resetFieldTouch();
@@ -408,24 +399,27 @@ bool CardGestures::dropRemovedCards() {
         }
         trayGhost = nullptr;
         newFieldCard = nullptr;
-        model.snapTarget = nullptr;
-        model.dragGroup.clear();
+        model.endDrag(/*keepDrift=*/true);
     }
     return true;
 }
 
 // ---- edge scrolling ----
 
+float CardGestures::screenTop() const {
+    return editor_.gestureLayer()->getContentSize().height;
+}
+
 void CardGestures::armAutoscroll(CardSprite* card) {
     autoscrollArmed = false;
-    float q = card->getContentSize().height * 0.25f * editor_.fieldView->getZoom();
+    float q = card->getContentSize().height * 0.25f * editor_.getFieldView()->getZoom();
     float y = worldPosition(card).y;
     autoscrollBottom = y - q;
     autoscrollTop = y + q;
-    autoscrollArmed =
-        autoscrollBottom >= q + edgeMargin && autoscrollTop <= FieldScene::screenHeight - edgeMargin - q;
-    editor_.unschedule(autoscrollKey);
-    editor_.schedule([this](float) { autoscroll(); }, autoscrollKey);
+    const float H = screenTop();
+    autoscrollArmed = autoscrollBottom >= q + edgeMargin && autoscrollTop <= H - edgeMargin - q;
+    editor_.gestureLayer()->unschedule(autoscrollKey);
+    editor_.gestureLayer()->schedule([this](float) { autoscroll(); }, autoscrollKey);
 }
 
 void CardGestures::autoscroll() {
@@ -436,9 +430,9 @@ void CardGestures::autoscroll() {
     if (!card || !card->getParent()) {
         return;
     }
-    FieldScrollView* view = editor_.fieldView;
+    FieldScrollView* view = editor_.getFieldView();
     FieldModel& model = editor_.model();
-    const float H = FieldScene::screenHeight;
+    const float H = screenTop();
     float zoom = view->getZoom();
     float q = card->getContentSize().height * 0.25f * zoom;
     float y = worldPosition(card).y;
@@ -484,7 +478,7 @@ void CardGestures::autoscroll() {
 // ---- row buttons ----
 
 engine::Rect CardGestures::rowButtonHitArea(engine::Sprite* button) const {
-    float zoom = editor_.fieldView->getZoom();
+    float zoom = editor_.getFieldView()->getZoom();
     engine::Rect box = button->getBoundingBox();
     Vec2 origin = button->getParent()->convertToWorldSpace(box.origin);
     engine::Size size = box.size;

@@ -6,7 +6,7 @@
 #include "engine/Sprite.h"
 #include "engine/Vec2.h"
 
-class FieldScene;
+class CardGestureHost;
 class InputCardSprite;
 
 // How touches move cards in the editor. Card listeners do not swallow at
@@ -29,7 +29,7 @@ class CardGestures {
     static constexpr float edgeMargin = 5;
     static constexpr const char* autoscrollKey = "autoscroll";
 
-    explicit CardGestures(FieldScene& editor);
+    explicit CardGestures(CardGestureHost& editor);
 
     // The listener the tray cards get clones of (it does not swallow).
     engine::EventListenerTouchOneByOne* makeTrayListener();
@@ -48,23 +48,23 @@ class CardGestures {
     // staying where it is.
     void endTrayDrag();
 
-    // Retained: another finger may remove a held card from the field.
-    engine::RefPtr<CardSprite> trayGhost;
-    engine::RefPtr<CardSprite> newFieldCard;
-    bool trayDragDecided = false;
-    engine::Vec2 trayTouchStart;
+    // What the fingers hold now.
+    // The field card under the current touch; null when none.
+    CardSprite* getTouchedCard() const { return touchedCard.get(); }
+    // The field card made from the tray card being dragged out; null when none.
+    CardSprite* getNewFieldCard() const { return newFieldCard.get(); }
+    // The translucent copy of the touched tray card; null when none.
+    CardSprite* getTrayGhost() const { return trayGhost.get(); }
     // The finger dragging from the tray; -1 when none.
-    int trayTouchId = -1;
-    engine::RefPtr<CardSprite> touchedCard;
-    bool tapPossible = true;
-    bool dragging = false;
-    bool overTrash = false;
-    int touchSerial = 0;
-    double touchStartTime = 0;
-    float moveDistance = 0;
-    bool autoscrollArmed = false;
-    float autoscrollBottom = 0;
-    float autoscrollTop = 0;
+    int getTrayTouchId() const { return trayTouchId; }
+    // A field card has been picked up.
+    bool isDragging() const { return dragging; }
+    // The touch lies over the enlarged trash area.
+    bool isOverTrash() const { return overTrash; }
+    // Cards are carried: a picked-up field card or group, or a card out of the tray.
+    bool isCarrying() const { return dragging || newFieldCard; }
+    // Some touch holds a card, on the field or from the tray.
+    bool holdsCard() const { return touchedCard || newFieldCard || trayGhost; }
 
   private:
     bool trayBegan(CardSprite* card, engine::Touch* touch);
@@ -85,10 +85,30 @@ class CardGestures {
     // from the field: the drag ends without a drop. True when it did.
     bool dropRemovedCards();
 
+    // The screen's top edge in world points: the layer fills the window.
+    float screenTop() const;
     void armAutoscroll(CardSprite* card);
     void autoscroll();
     engine::Rect rowButtonHitArea(engine::Sprite* button) const;
     engine::Rect trashArea() const;
 
-    FieldScene& editor_;
+    CardGestureHost& editor_;
+
+    // Retained: another finger may remove a held card from the field.
+    engine::RefPtr<CardSprite> trayGhost;
+    engine::RefPtr<CardSprite> newFieldCard;
+    bool trayDragDecided = false;
+    engine::Vec2 trayTouchStart;
+    // The finger dragging from the tray; -1 when none.
+    int trayTouchId = -1;
+    engine::RefPtr<CardSprite> touchedCard;
+    bool tapPossible = true;
+    bool dragging = false;
+    bool overTrash = false;
+    int touchSerial = 0;
+    double touchStartTime = 0;
+    float moveDistance = 0;
+    bool autoscrollArmed = false;
+    float autoscrollBottom = 0;
+    float autoscrollTop = 0;
 };

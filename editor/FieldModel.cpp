@@ -341,6 +341,30 @@ void FieldModel::deleteRow(int row) {
 
 // ---- dragging
 
+void FieldModel::holdCard(CardSprite* card) {
+    dragGroup.clear();
+    dragGroup.pushBack(card);
+    raiseGroup();
+}
+
+void FieldModel::stickToSlot(CardSprite* card) {
+    if (card->isAttached()) {
+        snapTarget = card->connector.partner;
+    }
+}
+
+void FieldModel::unstick() {
+    snapTarget = nullptr;
+}
+
+void FieldModel::endDrag(bool keepDrift) {
+    snapTarget = nullptr;
+    if (!keepDrift) {
+        snapDrift = Vec2();
+    }
+    dragGroup.clear();
+}
+
 void FieldModel::collectBlock(CardSprite* card) {
     dragGroup.clear();
     CardSprite* next = card;

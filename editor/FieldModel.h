@@ -92,14 +92,26 @@ class FieldModel {
     const ProgramRowsView& programRows() const { return programRows_; }
     bool isOnField(CardSprite* card) const { return card && fieldCards.contains(card); }
 
+    // The drag in progress.
+    const engine::Vector<CardSprite*>& getDragGroup() const { return dragGroup; }
+    CardSprite* getSnapTarget() const { return snapTarget; }
+    engine::Vec2 getSnapDrift() const { return snapDrift; }
+    // dragGroup := card alone, brought to the top.
+    void holdCard(CardSprite* card);
+    // An attached card stays on its slot until dragged past the snap
+    // distance; a free card changes nothing.
+    void stickToSlot(CardSprite* card);
+    // Nothing is stuck any more; the drift gathered while stuck stays.
+    void unstick();
+    // Nothing is held or stuck any more. keepDrift: the drift gathered while
+    // stuck stays (a drag out of the tray ends so; the next stuck drag
+    // starts from it).
+    void endDrag(bool keepDrift = false);
+
     // Every program card on the field, attached or free, in creation order.
     engine::Vector<CardSprite*> fieldCards;
-    // The cards being dragged together; the first is the one under the finger.
-    engine::Vector<CardSprite*> dragGroup;
     // usageCounts[cardSet][cardIndex]: how many such cards lie on the field.
     std::vector<std::vector<int>> usageCounts;
-    CardSprite* snapTarget = nullptr;  // the slot the dragged card is stuck to
-    engine::Vec2 snapDrift;            // drag movement gathered while stuck
 
     // Hooks for the screen.
     std::function<void(int cardIndex, int cardSet)> usageLabelRefresher;
@@ -124,6 +136,11 @@ class FieldModel {
     void forgetLinksTo(CardSprite* card);
     void flashTrash();
     engine::Vec2 trashPositionInField() const;
+
+    // The cards being dragged together; the first is the one under the finger.
+    engine::Vector<CardSprite*> dragGroup;
+    CardSprite* snapTarget = nullptr;  // the slot the dragged card is stuck to
+    engine::Vec2 snapDrift;            // drag movement gathered while stuck
 
     engine::RefPtr<FieldScrollView> fieldView_;
     std::vector<FieldRow> rows_;

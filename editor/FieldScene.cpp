@@ -7,6 +7,7 @@
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
+#include "editor/CardGestures.h"
 #include "editor/DraggedCardsLayer.h"
 #include "editor/FieldUndo.h"
 #include "editor/LoopBandView.h"
@@ -67,10 +68,8 @@ engine::Size sizeOf(engine::Node* node) {
 
 }  // namespace
 
-LinkWorkers::Options FieldScene::linkOptions;
-
-FieldScene* FieldScene::create(SaveData* data) {
-    return engine::createObject<FieldScene>(data);
+FieldScene* FieldScene::create(SaveData* data, LinkWorkers::Options linkOptions) {
+    return engine::createObject<FieldScene>(data, std::move(linkOptions));
 }
 
 FieldScene::FieldScene() = default;
@@ -85,7 +84,7 @@ FieldScene::~FieldScene() {
     loopBands_.reset();
 }
 
-bool FieldScene::init(SaveData* data) {
+bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions) {
     if (!Layer::init()) {
         return false;
     }
@@ -116,8 +115,8 @@ bool FieldScene::init(SaveData* data) {
     addChild(trashIcon);
     auto* dragged = DraggedCardsLayer::create([this] {
         std::vector<CardSprite*> held;
-        if (gestures_->dragging || gestures_->newFieldCard) {
-            held.assign(model_->dragGroup.begin(), model_->dragGroup.end());
+        if (gestures_->isCarrying()) {
+            held.assign(model_->getDragGroup().begin(), model_->getDragGroup().end());
         }
         return held;
     });
@@ -161,7 +160,7 @@ bool FieldScene::init(SaveData* data) {
     screen.showConnectionMessage = [this](const std::string& message, const std::string& title) {
         showNotice(title, message, connectionPicture);
     };
-    link_ = std::make_unique<LinkWorkers>(std::move(screen), linkOptions);
+    link_ = std::make_unique<LinkWorkers>(std::move(screen), std::move(linkOptions));
     panels_->setStopBoard([this] { link_->startStop(); });
     portChooser_ =
         std::make_unique<PortChooser>(this, portInput, portLabel, portSpinner, [this](int32_t index) {
@@ -529,6 +528,10 @@ AlertView* FieldScene::shownNotice() const {
         }
     }
     return shown;
+}
+
+void FieldScene::openNumberInput(InputCardSprite* card) {
+    numberEntry_->openNumberInput(card);
 }
 
 void FieldScene::onScroll(FieldScrollView*) {}

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/CardGestures.h"
+#include "editor/CardGestureHost.h"
 #include "editor/CardSprite.h"
 #include "editor/FieldModel.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -21,6 +21,7 @@
 #include "widgets/FieldScrollViewDelegate.h"
 
 class AlertView;
+class CardGestures;
 class NumberEntry;
 class ProblemMarks;
 class FieldUndo;
@@ -36,7 +37,7 @@ class VirtualBoardView;
 // and the back button on the right, and a settings bar that slides up from
 // the bottom with the serial port. Every change to the field is saved at
 // once.
-class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
+class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public CardGestureHost {
   public:
     static constexpr float screenWidth = 1024;
     static constexpr float screenHeight = 768;
@@ -54,9 +55,11 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
     // Above the transfer panel and the wait overlay.
     static constexpr int noticeZOrder = 1000;
 
-    // data: the program to edit; null starts a new program.
-    static FieldScene* create(SaveData* data);
-    bool init(SaveData* data);
+    // data: the program to edit; null starts a new program. linkOptions: how
+    // the board link's workers run; empty members take the real ones (tests
+    // run them on their own terms).
+    static FieldScene* create(SaveData* data, LinkWorkers::Options linkOptions = {});
+    bool init(SaveData* data, LinkWorkers::Options linkOptions = {});
 
     void rebuildTray();
     void switchCardSet(int32_t cardSet);
@@ -75,14 +78,20 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
     bool play();
 
     // The program's file and thumbnail.
-    void saveField();
+    void saveField() override;
     void loadField();
     void saveThumbnail(std::function<void()> done);
 
     void onScroll(FieldScrollView* view) override;
     void onZoom(FieldScrollView* view) override;
 
-    FieldModel& model() { return *model_; }
+    // For the card gestures.
+    engine::Node* gestureLayer() override { return this; }
+    FieldScrollView* getFieldView() const override { return fieldView; }
+    engine::Sprite* getTrashIcon() const override { return trashIcon; }
+    void openNumberInput(InputCardSprite* card) override;
+
+    FieldModel& model() override { return *model_; }
     CardGestures& gestures() { return *gestures_; }
     LinkWorkers& link() { return *link_; }
     TransferPanels& panels() { return *panels_; }
@@ -94,7 +103,25 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
     ProblemMarks& problemMarks() { return *problemMarks_; }
     FieldUndo& fieldUndo() { return *undo_; }
     LoopBandView& loopBands() { return *loopBands_; }
+    // The program being edited.
+    SaveData* getSaveData() const { return saveData.get(); }
 
+    FieldScene();
+
+  protected:
+    ~FieldScene() override;
+
+  private:
+    void buildTray(engine::Layer* trayLayer);
+    void buildSettingsBar();
+    void buildRightPanel();
+    void registerListeners();
+    void refreshUsageLabel(int cardIndex, int cardSet);
+    void spinPortSpinner();
+    void scrollByWheel(FieldScrollView* view, float amount);
+
+    // The screen's parts; tests read them through FieldSceneProbe.
+    friend class FieldSceneProbe;
     engine::RefPtr<SaveData> saveData;
     FieldScrollView* fieldView = nullptr;
     FieldScrollView* trayView = nullptr;
@@ -118,26 +145,8 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate {
     engine::Vector<engine::LabelAtlas*> trayCountLabels;
     // Scroll offset of each set's tray; 9999 for a set never shown.
     std::array<float, 3> trayOffsets{9999, 9999, 9999};
-    // How many times the field was saved; read by tests.
+    // How many times the field was saved.
     int saveCount = 0;
-
-    // How the board link's workers run for editors made from now on; empty
-    // members take the real ones (tests run them on their own terms).
-    static LinkWorkers::Options linkOptions;
-
-    FieldScene();
-
-  protected:
-    ~FieldScene() override;
-
-  private:
-    void buildTray(engine::Layer* trayLayer);
-    void buildSettingsBar();
-    void buildRightPanel();
-    void registerListeners();
-    void refreshUsageLabel(int cardIndex, int cardSet);
-    void spinPortSpinner();
-    void scrollByWheel(FieldScrollView* view, float amount);
 
     std::unique_ptr<FieldModel> model_;
     std::unique_ptr<CardGestures> gestures_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cards/DeviceManager.h"
+#include "editor/CardGestures.h"
 #include "editor/FieldScene.h"
 #include "editor/NumberEntry.h"
 #include "editor/SavedProgramLoader.h"
@@ -70,9 +71,8 @@ void FieldUndo::recordChange() {
 }
 
 bool FieldUndo::busy() const {
-    const CardGestures& gestures = editor_.gestures();
-    return gestures.touchedCard || gestures.newFieldCard || gestures.trayGhost ||
-           editor_.numberEntry().isOpen() || editor_.targetChooser().targetPopup != nullptr;
+    return editor_.gestures().holdsCard() || editor_.numberEntry().isOpen() ||
+           editor_.targetChooser().targetPopup != nullptr;
 }
 
 bool FieldUndo::undo() {

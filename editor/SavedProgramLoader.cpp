@@ -64,6 +64,6 @@ SavedProgramLoader::Result SavedProgramLoader::restore(FieldModel& model,
                                      std::to_string(cardIndex) + " has no picture");
         }
     }
-    model.snapTarget = nullptr;
+    model.unstick();
     return result;
 }

@@ -240,8 +240,9 @@ TEST(AppDelegateExitTest, ClosingTheWindowInTheEditorRefreshesTheProgramsPicture
     DeviceManager::getInstance()->init();
     auto backend = std::make_shared<RecordingSerialBackend>();
     FennickCardSerialManager::getInstance()->setBackend(backend);
-    FieldScene::linkOptions.startThread = [](std::function<void()> body) { body(); };
-    FieldScene::linkOptions.makePauser = [backend] { return backend->pauser(); };
+    LinkWorkers::Options linkOptions;
+    linkOptions.startThread = [](std::function<void()> body) { body(); };
+    linkOptions.makePauser = [backend] { return backend->pauser(); };
 
     RefPtr<SaveData> record = SaveData::create();
     SaveDataManager::getInstance()->saveProgram(record.get(), {});
@@ -249,7 +250,7 @@ TEST(AppDelegateExitTest, ClosingTheWindowInTheEditorRefreshesTheProgramsPicture
     ASSERT_FALSE(picture.empty());
     {
         Scene* scene = harness.runScene();
-        RefPtr<FieldScene> editor = FieldScene::create(record.get());
+        RefPtr<FieldScene> editor = FieldScene::create(record.get(), linkOptions);
         ASSERT_NE(editor.get(), nullptr);
         scene->addChild(editor.get());
         harness.stepFrames(2);
@@ -260,7 +261,6 @@ TEST(AppDelegateExitTest, ClosingTheWindowInTheEditorRefreshesTheProgramsPicture
         EXPECT_TRUE(std::filesystem::exists(picture)) << "the editor's picture of the program was written";
         EXPECT_TRUE(SaveDataManager::thumbnailFits(picture));
     }
-    FieldScene::linkOptions = {};
     FennickCardSerialManager::getInstance()->setBackend(std::make_shared<SystemSerialBackend>());
     files->setWritablePath(writable);
     files->setSearchPaths(paths);

@@ -54,7 +54,7 @@ class EditorOnBoardTest : public EditorFixture {
         FennickCardSerialManager::getInstance()->setBackend(link);
         pausesMoveTheClock_ = pausesMoveTheClock;
         // Read at each transfer, so that a board connected later is the one paced.
-        FieldScene::linkOptions.makePauser = [this] { return link->pauser(pausesMoveTheClock_); };
+        linkOptions.makePauser = [this] { return link->pauser(pausesMoveTheClock_); };
         FennickCardSerialManager::getInstance()->searchPorts(nullptr);
     }
     Board& board() { return link->board(); }
@@ -65,7 +65,7 @@ class EditorOnBoardTest : public EditorFixture {
         connect(target);
         openEditor();
         if (target == BoardTarget::latte) {
-            Vec2 button = world(editor->targetButton);
+            Vec2 button = world(probe().targetButton());
             harness.tap(0, button.x, button.y);
             harness.step(0.3f);
             ASSERT_NE(editor->targetChooser().targetPopup, nullptr);
@@ -82,7 +82,8 @@ class EditorOnBoardTest : public EditorFixture {
     // when the row is below the screen's lower part.
     void place(const char* card, int row) {
         for (int i = 0; i < 40 && slotSpot(row).y < 200; ++i) {
-            editor->fieldView->setScrollOffset(editor->fieldView->getScrollOffset() + Vec2(0, 130), false);
+            editor->getFieldView()->setScrollOffset(editor->getFieldView()->getScrollOffset() + Vec2(0, 130),
+                                                    false);
             harness.stepFrames(1);
         }
         dragOut(card, row);
@@ -105,7 +106,7 @@ class EditorOnBoardTest : public EditorFixture {
     }
 
     void pressPlay() {
-        Vec2 play = world(editor->playButton);
+        Vec2 play = world(probe().playButton());
         harness.tap(0, play.x, play.y);
         harness.stepFrames(2);
         // The panel with the typed text stays until a tap; the send has ended.
@@ -116,7 +117,7 @@ class EditorOnBoardTest : public EditorFixture {
     }
 
     void pressStop() {
-        Vec2 stop = world(editor->stopButton);
+        Vec2 stop = world(probe().stopButton());
         harness.tap(0, stop.x, stop.y);
         harness.stepFrames(2);
         ASSERT_EQ(editor->panels().waitOverlay, nullptr) << "the stop did not finish";

@@ -28,7 +28,7 @@ class BoardAnswersOnPlayTest : public EditorFixture {
             typed.push_back(static_cast<char>(byte));
             return std::string();
         });
-        FieldScene::linkOptions.makePauser = [this] { return pauser(); };
+        linkOptions.makePauser = [this] { return pauser(); };
     }
     Pauser pauser() {
         Pauser record = backend->pauser();
@@ -59,7 +59,7 @@ class BoardAnswersOnPlayTest : public EditorFixture {
         EXPECT_TRUE(harness.captureFrameToPng(path)) << path;
     }
     void play() {
-        Vec2 at = world(editor->playButton);
+        Vec2 at = world(probe().playButton());
         harness.tap(0, at.x, at.y);
     }
 
@@ -101,9 +101,7 @@ TEST_F(BoardAnswersOnPlayTest, ACardTheBoardRefusesIsMarkedAndThePanelSaysWhat) 
 TEST_F(BoardAnswersOnPlayTest, ThePanelCountsTheRowsAndEndsInDone) {
     // The send runs on a real thread and is held halfway, for a look at the panel.
     std::vector<std::thread> workers;
-    FieldScene::linkOptions.startThread = [&workers](std::function<void()> body) {
-        workers.emplace_back(body);
-    };
+    linkOptions.startThread = [&workers](std::function<void()> body) { workers.emplace_back(body); };
     std::mutex mutex;
     std::condition_variable changed;
     bool held = false;
@@ -186,7 +184,7 @@ TEST_F(BoardAnswersOnPlayTest, ThePanelCountsTheRowsAndEndsInDone) {
 
 TEST_F(BoardAnswersOnPlayTest, APortWhereNothingAnswersTellsTheChildToCheckTheCableAndTheSwitch) {
     backend->setAnswerer([](std::uint8_t) { return std::string(); });
-    FieldScene::linkOptions.makePauser = [this] { return backend->pauser(); };
+    linkOptions.makePauser = [this] { return backend->pauser(); };
     openEditor();
     put("led1", 0);
     play();

@@ -17,17 +17,17 @@ class CardGesturesTest : public EditorFixture {
         harness.stepFrames(1);
         slide(start, start + Vec2(40, 0), 4);
         slide(start + Vec2(40, 0), to);
-        return editor->gestures().newFieldCard.get();
+        return editor->gestures().getNewFieldCard();
     }
     void expectNoDragState() {
         CardGestures& gestures = editor->gestures();
-        EXPECT_EQ(gestures.touchedCard.get(), nullptr);
-        EXPECT_EQ(gestures.newFieldCard.get(), nullptr);
-        EXPECT_EQ(gestures.trayGhost.get(), nullptr);
-        EXPECT_EQ(gestures.trayTouchId, -1);
-        EXPECT_FALSE(gestures.dragging);
-        EXPECT_FALSE(gestures.overTrash);
-        EXPECT_TRUE(model().dragGroup.empty());
+        EXPECT_EQ(gestures.getTouchedCard(), nullptr);
+        EXPECT_EQ(gestures.getNewFieldCard(), nullptr);
+        EXPECT_EQ(gestures.getTrayGhost(), nullptr);
+        EXPECT_EQ(gestures.getTrayTouchId(), -1);
+        EXPECT_FALSE(gestures.isDragging());
+        EXPECT_FALSE(gestures.isOverTrash());
+        EXPECT_TRUE(model().getDragGroup().empty());
     }
     int cardsOnRow(int row) {
         int count = 0;
@@ -40,7 +40,7 @@ TEST_F(CardGesturesTest, ASecondFingerChangingTheCardSetEndsTheTrayDrag) {
     openEditor();
     CardSprite* made = holdOutOfTray("led1", slotSpot(3));
     ASSERT_NE(made, nullptr);
-    Vec2 tab = world(editor->setTabs.at(1));
+    Vec2 tab = world(probe().setTabs().at(1));
     harness.tap(1, tab.x, tab.y);
     harness.stepFrames(1);
     expectNoDragState();
@@ -79,16 +79,16 @@ TEST_F(CardGesturesTest, ASecondFingerRemovingTheHeldCardLeavesNothingHeld) {
             finger = world(held);
             harness.touchBegan(0, finger.x, finger.y);
             harness.step(0.1f);
-            ASSERT_TRUE(editor->gestures().dragging);
+            ASSERT_TRUE(editor->gestures().isDragging());
         }
         // The other finger deletes the held card's row.
         Vec2 button = world(model().getRow(1).deleteButton.get());
         harness.tap(1, button.x, button.y);
         harness.step(1.0f);  // the card has flown into the trash and is gone
         ASSERT_FALSE(model().isOnField(held));
-        EXPECT_EQ(editor->gestures().touchedCard.get(), nullptr);
-        EXPECT_EQ(editor->gestures().newFieldCard.get(), nullptr);
-        EXPECT_TRUE(model().dragGroup.empty());
+        EXPECT_EQ(editor->gestures().getTouchedCard(), nullptr);
+        EXPECT_EQ(editor->gestures().getNewFieldCard(), nullptr);
+        EXPECT_TRUE(model().getDragGroup().empty());
         slide(finger, finger + Vec2(30, -40), 5);
         harness.touchEnded(0, finger.x + 30, finger.y - 40);
         harness.stepFrames(2);
@@ -100,7 +100,7 @@ TEST_F(CardGesturesTest, ASecondFingerRemovingTheHeldCardLeavesNothingHeld) {
         Vec2 at = world(other);
         harness.touchBegan(0, at.x, at.y);
         harness.step(0.1f);
-        EXPECT_EQ(editor->gestures().touchedCard.get(), other);
+        EXPECT_EQ(editor->gestures().getTouchedCard(), other);
         harness.touchEnded(0, at.x, at.y);
         harness.stepFrames(2);
         editor->removeFromParent();
@@ -115,19 +115,19 @@ TEST_F(CardGesturesTest, EdgeScrollingStillWorksAfterACardWasDroppedOnTheTrash) 
     Vec2 start = world(card);
     harness.touchBegan(0, start.x, start.y);
     harness.step(0.1f);
-    Vec2 trash = world(editor->trashIcon);
+    Vec2 trash = world(editor->getTrashIcon());
     slide(start, trash, 20);
     harness.touchEnded(0, trash.x, trash.y);
     harness.step(0.5f);
     ASSERT_FALSE(model().isOnField(card));
-    EXPECT_FALSE(editor->gestures().overTrash);
+    EXPECT_FALSE(editor->gestures().isOverTrash());
 
     // A card from the tray carried to the bottom edge scrolls the field.
-    float before = editor->fieldView->getScrollOffset().y;
+    float before = editor->getFieldView()->getScrollOffset().y;
     ASSERT_NE(holdOutOfTray("led0", Vec2(600, 300)), nullptr);
     slide(Vec2(600, 300), Vec2(600, 6), 10);
     harness.stepFrames(20);
-    EXPECT_GT(editor->fieldView->getScrollOffset().y, before + 50);
+    EXPECT_GT(editor->getFieldView()->getScrollOffset().y, before + 50);
     harness.touchEnded(0, 600, 6);
     harness.stepFrames(2);
     expectNoDragState();
@@ -144,7 +144,8 @@ TEST_F(CardGesturesTest, TheOpenSettingsBarTakesTheTouchesOverItsArea) {
     }
     ASSERT_GE(row, 0);
     float shift = 20 - world(model().getRow(row).deleteButton.get()).y;
-    editor->fieldView->setScrollOffset(editor->fieldView->getScrollOffset() + Vec2(0, shift), false);
+    editor->getFieldView()->setScrollOffset(editor->getFieldView()->getScrollOffset() + Vec2(0, shift),
+                                            false);
     CardSprite* card = put("led1", row);
     editor->openSettings();
     harness.step(0.3f);

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "FieldSceneProbe.h"
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
+#include "editor/CardGestures.h"
 #include "editor/FieldScene.h"
 #include "editor/VirtualBoardView.h"
 #include "engine/AutoreleasePool.h"
@@ -40,15 +42,14 @@ class EditorFixture : public ::testing::Test {
         FennickCardSerialManager::getInstance()->applyPortList({});
         // Workers run at once on the test's thread; their reports go through
         // the engine's queue like real ones, and nothing waits for real time.
-        FieldScene::linkOptions = {};
-        FieldScene::linkOptions.startThread = [](std::function<void()> body) { body(); };
-        FieldScene::linkOptions.makePauser = [this] { return backend->pauser(); };
+        linkOptions.startThread = [](std::function<void()> body) { body(); };
+        linkOptions.makePauser = [this] { return backend->pauser(); };
         // The board on screen runs on the frames, which do not run during such a transfer.
         VirtualBoardView::answersTransfers = false;
     }
     void TearDown() override {
         editor = nullptr;
-        FieldScene::linkOptions = {};
+        linkOptions = {};  // the tests' workers may hold their locals
         VirtualBoardView::answersTransfers = true;
         FennickCardSerialManager::getInstance()->setBackend(std::make_shared<SystemSerialBackend>());
         engine::FileUtils::getInstance()->setWritablePath(previousWritable);
@@ -60,13 +61,14 @@ class EditorFixture : public ::testing::Test {
 
     void openEditor(SaveData* data = nullptr) {
         auto* scene = harness.runScene();
-        editor = FieldScene::create(data);
+        editor = FieldScene::create(data, linkOptions);
         ASSERT_NE(editor.get(), nullptr) << "the editor needs the pictures in build/resources";
         scene->addChild(editor.get());
         harness.stepFrames(2);
     }
 
     FieldModel& model() { return editor->model(); }
+    FieldSceneProbe probe() const { return FieldSceneProbe(*editor); }
     engine::Vec2 world(const engine::Node* node) const {
         return node->getParent()->convertToWorldSpace(node->getPosition());
     }
@@ -74,18 +76,18 @@ class EditorFixture : public ::testing::Test {
         auto ref = CardCatalogue::findCard(name);
         EXPECT_TRUE(ref);
         if (DeviceManager::getInstance()->currentCardSet != static_cast<int32_t>(ref->cardSet)) {
-            engine::Sprite* tab = editor->setTabs.at(ref->cardSet);
+            engine::Sprite* tab = probe().setTabs().at(ref->cardSet);
             harness.tap(0, world(tab).x, world(tab).y);
         }
-        CardSprite* card = editor->trayCards.at(ref->index);
+        CardSprite* card = probe().trayCards().at(ref->index);
         // Scroll the tray until the card is inside it.
         for (int i = 0; i < 40 && world(card).y < 80; ++i) {
-            editor->trayView->setScrollOffset(editor->trayView->getScrollOffset() + engine::Vec2(0, 60),
-                                              false);
+            probe().trayView()->setScrollOffset(probe().trayView()->getScrollOffset() + engine::Vec2(0, 60),
+                                                false);
         }
         for (int i = 0; i < 40 && world(card).y > 680; ++i) {
-            editor->trayView->setScrollOffset(editor->trayView->getScrollOffset() - engine::Vec2(0, 60),
-                                              false);
+            probe().trayView()->setScrollOffset(probe().trayView()->getScrollOffset() - engine::Vec2(0, 60),
+                                                false);
         }
         return card;
     }
@@ -93,7 +95,7 @@ class EditorFixture : public ::testing::Test {
     engine::Vec2 slotSpot(int row) {
         const FieldRow& fieldRow = model().getRow(row);
         engine::Vec2 connector = fieldRow.slotCard->getParent()->convertToWorldSpace(fieldRow.connectorPoint);
-        return connector + engine::Vec2(100 * editor->fieldView->getZoom(), 0);
+        return connector + engine::Vec2(100 * editor->getFieldView()->getZoom(), 0);
     }
     // Moves touch 0 from `from` to `to` in short steps, one frame each.
     void slide(engine::Vec2 from, engine::Vec2 to, int steps = 20) {
@@ -123,7 +125,7 @@ class EditorFixture : public ::testing::Test {
     void finishDragOut(engine::Vec2 finger, int row) {
         slide(finger, slotSpot(row));
         finger = slotSpot(row);
-        if (CardSprite* card = editor->gestures().newFieldCard.get()) {
+        if (CardSprite* card = editor->gestures().getNewFieldCard()) {
             engine::Vec2 miss = slotSpot(row) - world(card);
             slide(finger, finger + miss, 5);
             finger += miss;
@@ -150,5 +152,7 @@ class EditorFixture : public ::testing::Test {
     std::vector<std::string> savedSearchPaths;
     engine::HeadlessHarness harness;
     engine::RefPtr<FieldScene> editor;
+    // How the editor's link workers run; openEditor hands them to the editor.
+    LinkWorkers::Options linkOptions;
     std::shared_ptr<RecordingSerialBackend> backend;
 };

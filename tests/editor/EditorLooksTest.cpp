@@ -32,7 +32,7 @@ class EditorLooksTest : public EditorFixture {
         Vec2 from = world(card);
         harness.touchBegan(0, from.x, from.y);
         harness.step(0.1f);
-        ASSERT_TRUE(editor->gestures().dragging);
+        ASSERT_TRUE(editor->gestures().isDragging());
         slide(from, to, 20);
     }
 };
@@ -66,7 +66,7 @@ TEST_F(EditorLooksTest, TheTrashAndTheCarriedCardShowOverTheRightPanel) {
     openEditor();
     CardSprite* card = put("led1", 1);
     harness.stepFrames(1);
-    const Vec2 trash = world(editor->trashIcon);
+    const Vec2 trash = world(editor->getTrashIcon());
     // Without a drag the right panel is there, and no trash.
     const auto before = harness.captureFrame();
     pickUpAndCarry(card, trash + Vec2(0, -140));  // over the player panel, below the trash
@@ -75,7 +75,7 @@ TEST_F(EditorLooksTest, TheTrashAndTheCarriedCardShowOverTheRightPanel) {
     ASSERT_TRUE(harness.captureFrameToPng(screenshotPath("editor-trash-drag")));
     // The trash picture is drawn where the panel was: most of its area changed.
     int changed = 0, total = 0;
-    const engine::Rect trashBox = PressListener::worldBoundingBox(editor->trashIcon);
+    const engine::Rect trashBox = PressListener::worldBoundingBox(editor->getTrashIcon());
     for (float y = trashBox.getMinY() + 10; y < trashBox.getMaxY() - 10; y += 4) {
         for (float x = trashBox.getMinX() + 10; x < trashBox.getMaxX() - 10; x += 4) {
             ++total;
@@ -98,7 +98,7 @@ TEST_F(EditorLooksTest, TheTrashAndTheCarriedCardShowOverTheRightPanel) {
     harness.touchEnded(0, trash.x, trash.y - 140);
     harness.step(0.6f);
     EXPECT_TRUE(model().isOnField(card));  // not on the trash: it stays
-    EXPECT_EQ(editor->trashIcon->getOpacity(), 0);
+    EXPECT_EQ(editor->getTrashIcon()->getOpacity(), 0);
 }
 
 TEST_F(EditorLooksTest, ACardCarriedBackOntoTheTrayGoesToTheTrash) {
@@ -107,16 +107,16 @@ TEST_F(EditorLooksTest, ACardCarriedBackOntoTheTrayGoesToTheTrash) {
     CardSprite* card = put("led1", 1);
     put("led0", 2);
     harness.stepFrames(1);
-    const int saves = editor->saveCount;
+    const int saves = probe().saveCount();
     pickUpAndCarry(card, Vec2(140, 400));
-    EXPECT_TRUE(editor->gestures().overTrash);
+    EXPECT_TRUE(editor->gestures().isOverTrash());
     EXPECT_EQ(card->getColor(), engine::Color3B(0, 30, 70));  // tinted as over the trash
     harness.touchEnded(0, 140, 400);
     harness.step(0.6f);
     EXPECT_FALSE(model().isOnField(card));
     EXPECT_EQ(usage("led1"), 0);
-    EXPECT_GT(editor->saveCount, saves);
-    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size(), 1u);
+    EXPECT_GT(probe().saveCount(), saves);
+    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->getSaveData()).size(), 1u);
 
     // A card pulled out of the tray and brought back before letting go.
     Vec2 start = world(trayCard("wait1"));
@@ -124,15 +124,15 @@ TEST_F(EditorLooksTest, ACardCarriedBackOntoTheTrayGoesToTheTrash) {
     harness.stepFrames(1);
     slide(start, start + Vec2(40, 0), 4);
     slide(start + Vec2(40, 0), Vec2(600, 400), 20);
-    ASSERT_NE(editor->gestures().newFieldCard.get(), nullptr);
-    engine::RefPtr<CardSprite> pulled = editor->gestures().newFieldCard;
+    ASSERT_NE(editor->gestures().getNewFieldCard(), nullptr);
+    engine::RefPtr<CardSprite> pulled = editor->gestures().getNewFieldCard();
     slide(Vec2(600, 400), Vec2(150, 300), 20);
     harness.touchEnded(0, 150, 300);
     harness.step(0.6f);
     EXPECT_FALSE(model().isOnField(pulled.get()));
     EXPECT_EQ(usage("wait1"), 0);
     EXPECT_EQ(model().fieldCards.size(), 1u);
-    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size(), 1u);
+    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->getSaveData()).size(), 1u);
 
     // A card let go over the field stays.
     dragOut("wait1", 3);
@@ -149,7 +149,7 @@ TEST_F(EditorLooksTest, ATouchOnTheTrayNeverTakesAFieldCardHiddenUnderIt) {
     ASSERT_LT(at.x, FieldScene::trayWidth);
     harness.touchBegan(0, at.x, at.y);
     harness.step(0.2f);
-    EXPECT_FALSE(editor->gestures().dragging);
+    EXPECT_FALSE(editor->gestures().isDragging());
     harness.touchEnded(0, at.x, at.y);
     harness.step(0.3f);
     EXPECT_TRUE(model().isOnField(card));
@@ -213,7 +213,7 @@ TEST_F(EditorLooksTest, TheThumbnailShowsTheTopOfTheProgramFrontUpWithoutMarks) 
     CardSprite* led = put("led1", 1);
     put("wait1", 2);
     editor->saveField();
-    const std::string path = SaveDataManager::getInstance()->getImagePath(editor->saveData.get());
+    const std::string path = SaveDataManager::getInstance()->getImagePath(editor->getSaveData());
     // The picture's pixels, row by row, as RGBA.
     auto read = [&path] {
         std::string pixels;
@@ -241,9 +241,9 @@ TEST_F(EditorLooksTest, TheThumbnailShowsTheTopOfTheProgramFrontUpWithoutMarks) 
     ASSERT_TRUE(led->isShowingBack());
     EXPECT_FALSE(editor->play());
     ASSERT_TRUE(editor->problemMarks().isMarked(model().getRow(0).card()));
-    editor->fieldView->setZoom(0.5f);
-    const Vec2 scrolled = editor->fieldView->lowestOffset() + Vec2(0, 900);
-    editor->fieldView->setScrollOffset(scrolled, false);
+    editor->getFieldView()->setZoom(0.5f);
+    const Vec2 scrolled = editor->getFieldView()->lowestOffset() + Vec2(0, 900);
+    editor->getFieldView()->setScrollOffset(scrolled, false);
     harness.stepFrames(1);
     const auto screenBefore = harness.captureFrame();
 
@@ -254,8 +254,8 @@ TEST_F(EditorLooksTest, TheThumbnailShowsTheTopOfTheProgramFrontUpWithoutMarks) 
     // And the child's view is as it was.
     EXPECT_TRUE(led->isShowingBack());
     EXPECT_EQ(led->getImage()->getRotation3D().y, 180.0f);
-    EXPECT_EQ(editor->fieldView->getZoom(), 0.5f);
-    EXPECT_EQ(editor->fieldView->getScrollOffset(), scrolled);
+    EXPECT_EQ(editor->getFieldView()->getZoom(), 0.5f);
+    EXPECT_EQ(editor->getFieldView()->getScrollOffset(), scrolled);
     EXPECT_TRUE(editor->problemMarks().isMarked(model().getRow(0).card()));
     harness.stepFrames(1);
     const auto screenAfter = harness.captureFrame();
@@ -270,8 +270,8 @@ TEST_F(EditorLooksTest, SmallPrintAndTheNumberHintReadAtFourAndAHalfToOne) {
     openEditor();
     editor->openSettings();
     harness.step(0.3f);
-    std::vector<engine::Label*> labels{editor->copyrightLabel};
-    for (engine::Node* child : editor->settingsBar->getChildren()) {
+    std::vector<engine::Label*> labels{probe().copyrightLabel()};
+    for (engine::Node* child : probe().settingsBar()->getChildren()) {
         if (auto* label = dynamic_cast<engine::Label*>(child);
             label && label->getString() == FieldScene::versionText) {
             labels.push_back(label);
@@ -311,31 +311,31 @@ TEST_F(EditorLooksTest, SmallPrintAndTheNumberHintReadAtFourAndAHalfToOne) {
 TEST_F(EditorLooksTest, ArrowsMarksAndTheSettingsTabShowWhatTheyDo) {
     openEditor();
     // The tray's list lies between its arrows: no card is ever under one.
-    const engine::Rect list = PressListener::worldBoundingBox(editor->trayView);
-    for (engine::Sprite* arrow : {editor->menuUp, editor->menuDown}) {
+    const engine::Rect list = PressListener::worldBoundingBox(probe().trayView());
+    for (engine::Sprite* arrow : {probe().menuUp(), probe().menuDown()}) {
         const engine::Rect box = PressListener::worldBoundingBox(arrow);
         EXPECT_TRUE(box.getMinY() >= list.getMaxY() - 0.5f || box.getMaxY() <= list.getMinY() + 0.5f)
             << box.getMinY() << ".." << box.getMaxY() << " against " << list.getMinY() << ".."
             << list.getMaxY();
     }
     // The flip mark: on every field card, on no tray card and not on the ghost.
-    for (CardSprite* card : editor->trayCards) EXPECT_EQ(card->getFlickMark(), nullptr);
+    for (CardSprite* card : probe().trayCards()) EXPECT_EQ(card->getFlickMark(), nullptr);
     CardSprite* field = put("led1", 1);
     ASSERT_NE(field->getFlickMark(), nullptr);
     EXPECT_GT(field->getFlickMark()->getOpacity(), 0);
     // The settings tab's arrow points the way the bar will go.
     auto* textures = engine::Director::getInstance()->getTextureCache();
-    const engine::Rect tab = PressListener::worldBoundingBox(editor->settingsTab);
-    EXPECT_EQ(editor->settingsTab->getTexture(), textures->addImage(FieldScene::settingsOpenPicture));
+    const engine::Rect tab = PressListener::worldBoundingBox(probe().settingsTab());
+    EXPECT_EQ(probe().settingsTab()->getTexture(), textures->addImage(FieldScene::settingsOpenPicture));
     harness.tap(0, tab.getMidX(), tab.getMidY());
     harness.step(0.3f);
-    EXPECT_TRUE(editor->settingsOpen);
-    EXPECT_EQ(editor->settingsTab->getTexture(), textures->addImage(FieldScene::settingsClosePicture));
-    const engine::Rect opened = PressListener::worldBoundingBox(editor->settingsTab);
+    EXPECT_TRUE(probe().settingsOpen());
+    EXPECT_EQ(probe().settingsTab()->getTexture(), textures->addImage(FieldScene::settingsClosePicture));
+    const engine::Rect opened = PressListener::worldBoundingBox(probe().settingsTab());
     harness.tap(0, opened.getMidX(), opened.getMidY());
     harness.step(0.3f);
-    EXPECT_FALSE(editor->settingsOpen);
-    EXPECT_EQ(editor->settingsTab->getTexture(), textures->addImage(FieldScene::settingsOpenPicture));
+    EXPECT_FALSE(probe().settingsOpen());
+    EXPECT_EQ(probe().settingsTab()->getTexture(), textures->addImage(FieldScene::settingsOpenPicture));
 }
 
 TEST_F(EditorLooksTest, ACarriedCardIsDrawnOnceAndStaysSeeThrough) {
@@ -349,7 +349,7 @@ TEST_F(EditorLooksTest, ACarriedCardIsDrawnOnceAndStaysSeeThrough) {
     card->setOpacity(255);
     harness.touchBegan(0, at.x, at.y);
     harness.step(0.1f);
-    ASSERT_TRUE(editor->gestures().dragging);
+    ASSERT_TRUE(editor->gestures().isDragging());
     ASSERT_EQ(card->getOpacity(), CardGestures::pickedOpacity);
     const auto held = harness.captureFrame();
     int differing = 0;

@@ -50,7 +50,7 @@ class FieldModelTest : public ::testing::Test {
         return c;
     }
     void dragAlone(CardSprite* c, Vec2 delta) {
-        model->dragGroup = {c};
+        model->holdCard(c);
         model->dragCards(c, delta);
     }
     void fillAllRows(std::vector<CardSprite*>& cards) {
@@ -187,10 +187,10 @@ TEST_P(FieldSnapTest, SnapsWithinTheDistanceAndNotBeyond) {
     dragAlone(near, Vec2());
     EXPECT_EQ(model->getRow(20).card(), near);
     EXPECT_EQ(near->getPosition(), cardCentreAt(20)) << "pulled onto the slot";
-    EXPECT_EQ(model->snapTarget, model->getRow(20).slotCard.get());
+    EXPECT_EQ(model->getSnapTarget(), model->getRow(20).slotCard.get());
     EXPECT_EQ(model->getRow(20).slotCard->getColor(), FieldModel::kTakenSlotTint);
 
-    model->snapTarget = nullptr;
+    model->unstick();
     CardSprite* far = card("led1", cardCentreAt(10, Vec2(-d, 0)));
     dragAlone(far, Vec2());
     EXPECT_EQ(far->connector.partner, nullptr) << "exactly the distance is too far";
@@ -214,7 +214,7 @@ TEST_F(FieldModelTest, TwoCardsForOneSlotTheFirstTakesIt) {
     CardSprite* first = card("led1", cardCentreAt(5, Vec2(-20, 10)));
     CardSprite* second = card("led0", cardCentreAt(5, Vec2(-5, -5)));
     dragAlone(first, Vec2());
-    model->snapTarget = nullptr;
+    model->unstick();
     dragAlone(second, Vec2());
     EXPECT_EQ(model->getRow(5).card(), first);
     EXPECT_EQ(second->connector.partner, nullptr);
@@ -223,19 +223,20 @@ TEST_F(FieldModelTest, TwoCardsForOneSlotTheFirstTakesIt) {
 
 TEST_F(FieldModelTest, AStuckCardWaitsForTheDriftThenJumpsByAllOfIt) {
     CardSprite* c = attached(20);
-    model->dragGroup = {c};
-    model->snapTarget = model->getRow(20).slotCard.get();
+    model->stickToSlot(c);
+    model->holdCard(c);
+    ASSERT_EQ(model->getSnapTarget(), model->getRow(20).slotCard.get());
     for (int i = 0; i < 3; ++i) {
         model->dragCards(c, Vec2(0, 20));  // 60 in all: not past the distance
     }
     EXPECT_EQ(c->getPosition(), cardCentreAt(20));
-    EXPECT_EQ(model->snapDrift, Vec2(0, 60));
+    EXPECT_EQ(model->getSnapDrift(), Vec2(0, 60));
     EXPECT_EQ(model->getRow(20).card(), c);
 
     model->dragCards(c, Vec2(0, 5));
     EXPECT_EQ(c->getPosition(), cardCentreAt(20, Vec2(0, 65))) << "exactly under the finger";
-    EXPECT_EQ(model->snapTarget, nullptr);
-    EXPECT_EQ(model->snapDrift, Vec2());
+    EXPECT_EQ(model->getSnapTarget(), nullptr);
+    EXPECT_EQ(model->getSnapDrift(), Vec2());
     EXPECT_EQ(c->connector.partner, nullptr);
     EXPECT_EQ(model->getRow(20).card(), nullptr);
     expectAttachmentsConsistent(*model);
@@ -258,7 +259,7 @@ TEST_P(FieldClampTest, ABlockCannotLeaveTheField) {
     a->down = b;
     b->up = a;
     model->collectBlock(a);
-    ASSERT_EQ(model->dragGroup.size(), 2u);
+    ASSERT_EQ(model->getDragGroup().size(), 2u);
     model->dragCards(a, c.delta);
     engine::Node* field = model->getField();
     const float zoom = model->zoom();
@@ -362,12 +363,12 @@ TEST_F(FieldModelTest, CollectBlockTakesTheFollowingRowsOrTheDownChain) {
     CardSprite* r5 = attached(5);
     attached(7);
     model->collectBlock(r3);
-    EXPECT_EQ(model->dragGroup.data(), (std::vector<CardSprite*>{r3, r4, r5}));
+    EXPECT_EQ(model->getDragGroup().data(), (std::vector<CardSprite*>{r3, r4, r5}));
     model->collectBlock(r4);
-    EXPECT_EQ(model->dragGroup.data(), (std::vector<CardSprite*>{r4, r5}));
+    EXPECT_EQ(model->getDragGroup().data(), (std::vector<CardSprite*>{r4, r5}));
     CardSprite* r39 = attached(39);
     model->collectBlock(r39);
-    EXPECT_EQ(model->dragGroup.data(), (std::vector<CardSprite*>{r39}));
+    EXPECT_EQ(model->getDragGroup().data(), (std::vector<CardSprite*>{r39}));
 
     // Free cards follow their own links, and a loop of links ends.
     CardSprite* a = card("led1", Vec2(1200, 3000));
@@ -377,9 +378,9 @@ TEST_F(FieldModelTest, CollectBlockTakesTheFollowingRowsOrTheDownChain) {
     b->down = d;
     d->down = a;
     model->collectBlock(a);
-    EXPECT_EQ(model->dragGroup.data(), (std::vector<CardSprite*>{a, b, d}));
+    EXPECT_EQ(model->getDragGroup().data(), (std::vector<CardSprite*>{a, b, d}));
     model->collectBlock(nullptr);
-    EXPECT_TRUE(model->dragGroup.empty());
+    EXPECT_TRUE(model->getDragGroup().empty());
 }
 
 TEST_F(FieldModelTest, AttachingLinksNeighboursAndDraggingAwayCutsThem) {
@@ -392,7 +393,7 @@ TEST_F(FieldModelTest, AttachingLinksNeighboursAndDraggingAwayCutsThem) {
     EXPECT_EQ(middle->down, below);
     EXPECT_EQ(below->up, middle);
 
-    model->snapTarget = nullptr;
+    model->unstick();
     model->dragCards(middle, Vec2(300, 0));
     EXPECT_EQ(middle->up, nullptr);
     EXPECT_EQ(above->down, nullptr);
@@ -404,7 +405,8 @@ TEST_F(FieldModelTest, DraggedBlockSnapsTogether) {
     CardSprite* a = attached(3);
     CardSprite* b = attached(4);
     model->collectBlock(a);
-    model->snapTarget = model->getRow(3).slotCard.get();
+    model->stickToSlot(a);
+    ASSERT_EQ(model->getSnapTarget(), model->getRow(3).slotCard.get());
     model->dragCards(a, Vec2(0, -130 * 5));  // past the drift: the block jumps five rows down
     EXPECT_EQ(model->getRow(8).card(), a);
     EXPECT_EQ(model->getRow(9).card(), b);
@@ -417,13 +419,16 @@ TEST_F(FieldModelTest, RaiseGroupKeepsZOrdersOneToN) {
     std::vector<CardSprite*> cards;
     for (int i = 0; i < 5; ++i) {
         cards.push_back(card("led1", Vec2(1200, 1000 + 150 * i)));
-        model->dragGroup = {cards.back()};
-        model->raiseGroup();
+        model->holdCard(cards.back());
     }
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(cards[i]->getLocalZOrder(), i + 1);
     }
-    model->dragGroup = {cards[1], cards[3]};
+    // A chain of the second and fourth card is a group of two.
+    cards[1]->down = cards[3];
+    cards[3]->up = cards[1];
+    model->collectBlock(cards[1]);
+    ASSERT_EQ(model->getDragGroup().data(), (std::vector<CardSprite*>{cards[1], cards[3]}));
     model->raiseGroup();
     std::vector<int> z;
     for (CardSprite* c : cards) {
@@ -432,8 +437,7 @@ TEST_F(FieldModelTest, RaiseGroupKeepsZOrdersOneToN) {
     EXPECT_EQ(z, (std::vector<int>{1, 5, 2, 4, 3}));
 
     model->removeCard(cards[0]);  // leaves a gap
-    model->dragGroup = {cards[2]};
-    model->raiseGroup();
+    model->holdCard(cards[2]);
     std::vector<int> after;
     for (CardSprite* c : model->fieldCards) {
         after.push_back(c->getLocalZOrder());
@@ -474,7 +478,7 @@ TEST_F(FieldModelTest, RestoredCardsAttachOnlyNearAFreeSlot) {
     EXPECT_EQ(near->getLocalZOrder(), 7);
     EXPECT_EQ(away->connector.partner, nullptr);
     EXPECT_EQ(away->getValue(), "45");
-    EXPECT_EQ(model->snapTarget, nullptr);
+    EXPECT_EQ(model->getSnapTarget(), nullptr);
 }
 
 TEST_F(FieldModelTest, RowsViewGivesTheProgramText) {
@@ -532,12 +536,11 @@ TEST_F(FieldModelTest, UsageCountsMatchARecountThroughARandomSession) {
                 if (CardSprite* c = anyCard()) {
                     model->collectBlock(c);
                     model->raiseGroup();
-                    model->snapTarget = c->connector.partner;
+                    model->stickToSlot(c);
                     for (int i = 0; i < 3; ++i) {
                         model->dragCards(c, Vec2(float(pick(200) - 100), float(pick(200) - 100)));
                     }
-                    model->snapTarget = nullptr;
-                    model->snapDrift = Vec2();
+                    model->endDrag();
                 }
                 break;
             case 6:

@@ -26,7 +26,7 @@ class FieldSaveFailureTest : public EditorFixture {
         EditorFixture::TearDown();
     }
     std::size_t cardsOnDisk() {
-        return SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size();
+        return SaveDataManager::getInstance()->loadProgram(editor->getSaveData()).size();
     }
     int alertsShown() {
         int count = 0;
@@ -99,15 +99,15 @@ TEST_F(FieldSaveFailureTest, FullDiskShowsTheSignTellsTheTeacherOnceAndSavesWhen
 
     // Room again: the frame-clock retry saves without another change.
     engine::FileUtils::getInstance()->failWritesWith = nullptr;
-    const int savesBefore = editor->saveCount;
+    const int savesBefore = probe().saveCount();
     harness.step(SaveProblemSign::retrySeconds + 0.5f);
-    EXPECT_GT(editor->saveCount, savesBefore);
+    EXPECT_GT(probe().saveCount(), savesBefore);
     EXPECT_FALSE(editor->saveSign().isShown());
     EXPECT_EQ(cardsOnDisk(), 3u);
     // Nothing more is tried once it works.
-    const int savesAfter = editor->saveCount;
+    const int savesAfter = probe().saveCount();
     harness.step(SaveProblemSign::retrySeconds * 2);
-    EXPECT_EQ(editor->saveCount, savesAfter);
+    EXPECT_EQ(probe().saveCount(), savesAfter);
 
     // A new spell of failures is told again; the next change saves at once.
     failWrites(EACCES);
@@ -130,7 +130,7 @@ TEST_F(FieldSaveFailureTest, NewProgramThatCannotBeStoredIsKeptAndStoredLater) {
     EXPECT_TRUE(editor->saveSign().isShown());
     ASSERT_NE(editor->saveSign().teacherAlert(), nullptr);
     EXPECT_NE(SaveDataManager::getInstance()->describeFailure().find("The disk is full."), std::string::npos);
-    EXPECT_FALSE(fs::exists(fs::path(folder) / editor->saveData->path));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / editor->getSaveData()->path));
 
     engine::FileUtils::getInstance()->failWritesWith = nullptr;
     harness.step(SaveProblemSign::retrySeconds + 0.5f);
@@ -139,7 +139,8 @@ TEST_F(FieldSaveFailureTest, NewProgramThatCannotBeStoredIsKeptAndStoredLater) {
     // Listed, with its first thumbnail.
     SaveDataManager::getInstance()->reload();
     ASSERT_EQ(SaveDataManager::getInstance()->getDatas().size(), 1u);
-    EXPECT_TRUE(SaveDataManager::thumbnailFits((fs::path(folder) / editor->saveData->imagepath).string()));
+    EXPECT_TRUE(
+        SaveDataManager::thumbnailFits((fs::path(folder) / editor->getSaveData()->imagepath).string()));
 }
 
 #ifndef _WIN32  // fork() has no Windows counterpart

@@ -51,7 +51,7 @@ class FieldSavingTest : public EditorFixture {
     }
     // Closes the editor and opens it again on the same program, as the list does.
     void reopen() {
-        engine::RefPtr<SaveData> data = editor->saveData;
+        engine::RefPtr<SaveData> data = editor->getSaveData();
         editor = nullptr;
         openEditor(data.get());
     }
@@ -107,10 +107,11 @@ TEST_F(FieldSavingTest, SaveThenLoadKeepsEveryCardWithItsValueZOrderPlaceAndRow)
 
     // Saving the reloaded field changes nothing in the file.
     const std::string file =
-        engine::FileUtils::getInstance()->getStringFromFile(saved(editor->saveData->path).string());
+        engine::FileUtils::getInstance()->getStringFromFile(saved(editor->getSaveData()->path).string());
     editor->saveField();
-    EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(saved(editor->saveData->path).string()),
-              file);
+    EXPECT_EQ(
+        engine::FileUtils::getInstance()->getStringFromFile(saved(editor->getSaveData()->path).string()),
+        file);
 }
 
 TEST_F(FieldSavingTest, PositionsAreTruncatedTowardsZero) {
@@ -125,10 +126,10 @@ TEST_F(FieldSavingTest, PositionsAreTruncatedTowardsZero) {
     }
     editor->saveField();
     ValueVector onDisk =
-        engine::FileUtils::getInstance()->getValueVectorFromFile(saved(editor->saveData->path).string());
+        engine::FileUtils::getInstance()->getValueVectorFromFile(saved(editor->getSaveData()->path).string());
     // The cards, then the program's title.
     ASSERT_EQ(onDisk.size(), std::size(cases) + 1);
-    EXPECT_EQ(onDisk.back().asValueMap().at("title").asString(), editor->saveData->title);
+    EXPECT_EQ(onDisk.back().asValueMap().at("title").asString(), editor->getSaveData()->title);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const ValueMap& entry = onDisk[i].asValueMap();
         EXPECT_EQ(entry.at("x").getType(), Value::Type::integer);
@@ -212,10 +213,10 @@ TEST_F(FieldSavingTest, FirstSaveOfANewProgramWritesItsFileThenTheListThenA285Th
             finals.push_back(name);
     }
     EXPECT_EQ(finals, (std::vector<std::string>{"5.plist", "list.plist", "img5.png"}));
-    EXPECT_EQ(editor->saveData->identifier, 5);
+    EXPECT_EQ(editor->getSaveData()->identifier, 5);
     EXPECT_EQ(store->getLastId(), 5);
     ASSERT_EQ(store->getDatas().size(), 4u);
-    EXPECT_EQ(store->getDatas().at(3), editor->saveData.get());
+    EXPECT_EQ(store->getDatas().at(3), editor->getSaveData());
     ValueMap list =
         engine::FileUtils::getInstance()->getValueMapFromFile(saved("savedatas/list.plist").string());
     EXPECT_EQ(list["lastid"].asInt(), 5);
@@ -304,7 +305,7 @@ TEST_F(FieldSavingTest, LeavingTheEditorShowsTheListAtItsRememberedOffset) {
 
     openEditor(SaveDataManager::getInstance()->getDatas().at(2));
     put("led1", 0);
-    engine::Vec2 back = world(editor->backButton);
+    engine::Vec2 back = world(probe().backButton());
     harness.tap(0, back.x, back.y);
     harness.step(0.5f);  // the slide ends
 

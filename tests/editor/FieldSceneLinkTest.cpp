@@ -38,10 +38,8 @@ TEST_F(FieldSceneLinkTest, StopMarkEndsTheSendAfterOneMoreByteAndStopsTheBoard) 
     bool held = false;
     bool released = false;
     std::vector<std::thread> workers;  // the start-up search, then the send
-    FieldScene::linkOptions.startThread = [&workers](std::function<void()> body) {
-        workers.emplace_back(body);
-    };
-    FieldScene::linkOptions.makePauser = [&] {
+    linkOptions.startThread = [&workers](std::function<void()> body) { workers.emplace_back(body); };
+    linkOptions.makePauser = [&] {
         return [&](std::int32_t) {
             std::unique_lock lock(mutex);
             if (++pauses == 5) {
@@ -53,7 +51,7 @@ TEST_F(FieldSceneLinkTest, StopMarkEndsTheSendAfterOneMoreByteAndStopsTheBoard) 
     };
     openEditor();
     put("led1", 0);
-    Vec2 play = world(editor->playButton);
+    Vec2 play = world(probe().playButton());
     harness.tap(0, play.x, play.y);
     {
         std::unique_lock lock(mutex);
@@ -134,7 +132,7 @@ TEST_F(FieldSceneLinkTest, APortThatTakesNothingEndsTheSendAndTheStopWithinTheBo
     std::condition_variable changed;
     int running = 0;
     std::vector<std::thread> workers;
-    FieldScene::linkOptions.startThread = [&](std::function<void()> body) {
+    linkOptions.startThread = [&](std::function<void()> body) {
         std::lock_guard lock(mutex);
         ++running;
         workers.emplace_back([&, body] {
@@ -144,7 +142,7 @@ TEST_F(FieldSceneLinkTest, APortThatTakesNothingEndsTheSendAndTheStopWithinTheBo
             changed.notify_all();
         });
     };
-    FieldScene::linkOptions.makePauser = [] { return [](std::int32_t) {}; };
+    linkOptions.makePauser = [] { return [](std::int32_t) {}; };
     std::shared_ptr<void> joinAtEnd(nullptr, [&](void*) {
         board.closeMaster();
         for (std::thread& worker : workers) worker.join();
@@ -168,7 +166,7 @@ TEST_F(FieldSceneLinkTest, APortThatTakesNothingEndsTheSendAndTheStopWithinTheBo
     ASSERT_EQ(FennickCardSerialManager::getInstance()->usablePortName(), board.slavePath());
     put("led1", 0);
 
-    Vec2 play = world(editor->playButton);
+    Vec2 play = world(probe().playButton());
     harness.tap(0, play.x, play.y);
     ASSERT_TRUE(settle()) << "the send waited on the port for good";
     TransferPanels& panels = editor->panels();
@@ -176,7 +174,7 @@ TEST_F(FieldSceneLinkTest, APortThatTakesNothingEndsTheSendAndTheStopWithinTheBo
     AlertView* notice = editor->shownNotice();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->messageLabel->getString(), "せつぞくにしっぱいしました。");
-    EXPECT_TRUE(editor->settingsOpen);
+    EXPECT_TRUE(probe().settingsOpen());
     harness.step(0.3f);
     Vec2 ok = world(notice->okButton);
     harness.tap(0, ok.x, ok.y);
@@ -185,7 +183,7 @@ TEST_F(FieldSceneLinkTest, APortThatTakesNothingEndsTheSendAndTheStopWithinTheBo
     ASSERT_EQ(panels.transferPanel, nullptr);
 
     // The stop meets the same port: its overlay goes away all the same.
-    Vec2 stop = world(editor->stopButton);
+    Vec2 stop = world(probe().stopButton());
     harness.tap(0, stop.x, stop.y);
     EXPECT_NE(panels.waitOverlay, nullptr);
     ASSERT_TRUE(settle()) << "the stop waited on the port for good";
@@ -199,33 +197,33 @@ TEST_F(FieldSceneLinkTest, PortLabelNamesTheChosenPortAndTheListPicksAnother) {
     listPorts({{"/dev/ttyUSB0", "CP2102 USB to UART Bridge Controller"}, {"/dev/ttyACM0", "Other"}});
     openEditor();
     editor->portChooser().refreshPortLabel();
-    EXPECT_EQ(editor->portLabel->getString(), "● /dev/ttyUSB0 [ CP2102 USB to UART Bridge Controller ]");
+    EXPECT_EQ(probe().portLabel()->getString(), "● /dev/ttyUSB0 [ CP2102 USB to UART Bridge Controller ]");
     LocalizedResources::getInstance()->setLanguage(0);
     editor->portChooser().refreshPortLabel();
-    EXPECT_EQ(editor->portLabel->getString(), "* /dev/ttyUSB0 [ CP2102 USB to UART Bridge Controller ]");
+    EXPECT_EQ(probe().portLabel()->getString(), "* /dev/ttyUSB0 [ CP2102 USB to UART Bridge Controller ]");
 
     editor->openSettings();
     harness.step(0.3f);
-    Vec2 field = world(editor->portInput);
+    Vec2 field = world(probe().portInput());
     harness.tap(0, field.x, field.y);
     harness.step(0.2f);
     engine::Layer* list = editor->portChooser().portChooser;
     ASSERT_NE(list, nullptr);
     // The second row stands one port field (plus a divider) above the first.
-    Vec2 second = field + Vec2(0, editor->portInput->getContentSize().height * 1.5f + 5 + 2);
+    Vec2 second = field + Vec2(0, probe().portInput()->getContentSize().height * 1.5f + 5 + 2);
     harness.tap(0, second.x, second.y);
     harness.step(0.3f);
     EXPECT_EQ(FennickCardSerialManager::getInstance()->selectedIndex, 1);
-    EXPECT_EQ(editor->portLabel->getString(), "* /dev/ttyACM0 [ Other ]");
+    EXPECT_EQ(probe().portLabel()->getString(), "* /dev/ttyACM0 [ Other ]");
     EXPECT_EQ(editor->portChooser().portChooser, nullptr);
 
     // Play writes to the picked port.
     editor->closeSettings();
     harness.step(0.3f);
-    Vec2 play = world(editor->playButton);
+    Vec2 play = world(probe().playButton());
     harness.tap(0, play.x, play.y);
     harness.step(0.3f);
-    EXPECT_FALSE(editor->settingsOpen);
+    EXPECT_FALSE(probe().settingsOpen());
     EXPECT_EQ(backend->openedPorts(), std::vector<std::string>{"/dev/ttyACM0"});
     EXPECT_FALSE(backend->bytes().empty());
 }
@@ -233,12 +231,10 @@ TEST_F(FieldSceneLinkTest, PortLabelNamesTheChosenPortAndTheListPicksAnother) {
 TEST_F(FieldSceneLinkTest, StopWritesTheInterruptAndResetAndShowsTheWaitOverlay) {
     listPorts({{"/dev/ttyUSB0", "IchigoJam"}});
     std::function<void()> pending;
-    FieldScene::linkOptions.startThread = [&pending](std::function<void()> body) {
-        pending = std::move(body);
-    };
+    linkOptions.startThread = [&pending](std::function<void()> body) { pending = std::move(body); };
     openEditor();
     pending = nullptr;  // the start-up search
-    Vec2 stop = world(editor->stopButton);
+    Vec2 stop = world(probe().stopButton());
     harness.tap(0, stop.x, stop.y);
     ASSERT_NE(editor->panels().waitOverlay, nullptr);
     ASSERT_TRUE(pending);
@@ -264,7 +260,7 @@ TEST_F(FieldSceneLinkTest, TwoFingersOverACardZoomTheFieldAndMoveNoCard) {
     harness.touchEnded(0, at.x + 50, at.y - 80);
     harness.touchEnded(1, at.x + 100, at.y - 120);
     harness.step(0.5f);
-    EXPECT_LT(editor->fieldView->getZoom(), 1.0f);
+    EXPECT_LT(editor->getFieldView()->getZoom(), 1.0f);
     EXPECT_EQ(card->getPosition(), position);
     EXPECT_EQ(model().rowOf(card), 1);
 }
@@ -279,16 +275,16 @@ TEST_F(FieldSceneLinkTest, ACancelledTouchLeavesNoCardHeld) {
     harness.step(0.1f);  // picked up
     slide(at, at + Vec2(60, -20), 4);
     harness.touchCancelled(0, at.x + 60, at.y - 20);
-    EXPECT_EQ(editor->gestures().touchedCard.get(), nullptr);
-    EXPECT_FALSE(editor->gestures().dragging);
-    EXPECT_TRUE(model().dragGroup.empty());
+    EXPECT_EQ(editor->gestures().getTouchedCard(), nullptr);
+    EXPECT_FALSE(editor->gestures().isDragging());
+    EXPECT_TRUE(model().getDragGroup().empty());
     EXPECT_EQ(first->getOpacity(), 255);
 
     // The next touch on another card is taken as usual.
     Vec2 other = world(second);
     harness.touchBegan(0, other.x, other.y);
     harness.step(0.1f);
-    EXPECT_EQ(editor->gestures().touchedCard.get(), second);
+    EXPECT_EQ(editor->gestures().getTouchedCard(), second);
     harness.touchEnded(0, other.x, other.y);
 }
 

@@ -31,7 +31,7 @@ TEST_F(FieldSceneTest, CardsDraggedOutOfTheTrayMakeTheProgram) {
     openEditor();
     dragOut("loop_inf_start", 0);
     dragOut("led1", 1);
-    EXPECT_EQ(editor->saveCount, 2);  // every drop saves
+    EXPECT_EQ(probe().saveCount(), 2);  // every drop saves
     longPressOut("wait1", 2);
     dragOut("loop_inf_end", 3);
 
@@ -42,23 +42,23 @@ TEST_F(FieldSceneTest, CardsDraggedOutOfTheTrayMakeTheProgram) {
         EXPECT_EQ(usage(name), 1) << name;
     }
     // The counters beside the tray cards read 1.
-    EXPECT_EQ(editor->trayCountLabels.at(0)->getString(), "1");
-    EXPECT_EQ(editor->trayCountLabels.at(1)->getString(), "0");
-    EXPECT_GE(editor->saveCount, 4);
-    EXPECT_EQ(editor->saveData->identifier, 1);  // stored at its first save
-    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size(), 4u);
+    EXPECT_EQ(probe().trayCountLabels().at(0)->getString(), "1");
+    EXPECT_EQ(probe().trayCountLabels().at(1)->getString(), "0");
+    EXPECT_GE(probe().saveCount(), 4);
+    EXPECT_EQ(editor->getSaveData()->identifier, 1);  // stored at its first save
+    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->getSaveData()).size(), 4u);
 }
 
 TEST_F(FieldSceneTest, DraggingUpOrDownScrollsTheTrayInsteadOfTakingACard) {
     openEditor();
     engine::Vec2 start = world(trayCard("led0"));
-    float before = editor->trayView->getScrollOffset().y;
+    float before = probe().trayView()->getScrollOffset().y;
     harness.touchBegan(0, start.x, start.y);
     slide(start, start + Vec2(0, 120), 12);
     harness.touchEnded(0, start.x, start.y + 120);
     harness.step(1);
     EXPECT_TRUE(model().fieldCards.empty());
-    EXPECT_NE(editor->trayView->getScrollOffset().y, before);
+    EXPECT_NE(probe().trayView()->getScrollOffset().y, before);
     // A ghost dropped while still over the tray makes nothing.
     harness.touchBegan(0, start.x, start.y);
     slide(start, start + Vec2(30, 5), 3);
@@ -86,7 +86,7 @@ TEST_F(FieldSceneTest, TappingATypedWaitOpensTheNumberEntry) {
     harness.step(0.3f);
     EXPECT_FALSE(entry.isOpen());
     EXPECT_EQ(card->getValue(), "1.5");
-    auto saved = SaveDataManager::getInstance()->loadProgram(editor->saveData.get());
+    auto saved = SaveDataManager::getInstance()->loadProgram(editor->getSaveData());
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].asValueMap().at("value").asString(), "1.5");
 
@@ -108,10 +108,11 @@ TEST_F(FieldSceneTest, HeldBlockMovesTogetherAndGoesIntoTheTrash) {
     Vec2 start = world(lead);
     harness.touchBegan(0, start.x, start.y);
     harness.step(0.5f);
-    EXPECT_EQ(model().dragGroup.size(), 3u);
-    for (CardSprite* member : model().dragGroup) EXPECT_EQ(member->getOpacity(), CardGestures::blockOpacity);
+    EXPECT_EQ(model().getDragGroup().size(), 3u);
+    for (CardSprite* member : model().getDragGroup())
+        EXPECT_EQ(member->getOpacity(), CardGestures::blockOpacity);
 
-    Vec2 trash = world(editor->trashIcon);
+    Vec2 trash = world(editor->getTrashIcon());
     slide(start, trash, 30);
     harness.touchEnded(0, trash.x, trash.y);
     harness.step(0.5f);
@@ -119,7 +120,7 @@ TEST_F(FieldSceneTest, HeldBlockMovesTogetherAndGoesIntoTheTrash) {
     EXPECT_EQ(usage("led1") + usage("wait1"), 0);
     EXPECT_EQ(usage("led0"), 1);
     EXPECT_EQ(usage("beep"), 1);
-    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->saveData.get()).size(), 2u);
+    EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(editor->getSaveData()).size(), 2u);
 }
 
 TEST_F(FieldSceneTest, QuickMoveScrollsTheFieldAndLiftsNothing) {
@@ -127,12 +128,12 @@ TEST_F(FieldSceneTest, QuickMoveScrollsTheFieldAndLiftsNothing) {
     CardSprite* card = put("led1", 1);
     harness.stepFrames(1);
     Vec2 start = world(card);
-    float before = editor->fieldView->getScrollOffset().y;
+    float before = editor->getFieldView()->getScrollOffset().y;
     harness.touchBegan(0, start.x, start.y);
     slide(start, start + Vec2(0, 200), 10);
     harness.touchEnded(0, start.x, start.y + 200);
     EXPECT_EQ(model().rowOf(card), 1);
-    EXPECT_NE(editor->fieldView->getScrollOffset().y, before);
+    EXPECT_NE(editor->getFieldView()->getScrollOffset().y, before);
 }
 
 TEST_F(FieldSceneTest, AddOnRowZeroOfAFullFieldShiftsEverythingDown) {
@@ -166,7 +167,7 @@ TEST_F(FieldSceneTest, TargetChooserSwitchesEveryBackPicture) {
     CardSprite* led = put("led1", 0);
     auto* wait = static_cast<InputCardSprite*>(put("wait_any", 1, "2"));
     EXPECT_EQ(wait->getBackLabel()->getString(), "120");
-    Vec2 button = world(editor->targetButton);
+    Vec2 button = world(probe().targetButton());
     harness.tap(0, button.x, button.y);
     harness.step(0.2f);
     ASSERT_NE(editor->targetChooser().targetPopup, nullptr);
@@ -190,11 +191,11 @@ TEST_F(FieldSceneTest, TargetChooserSwitchesEveryBackPicture) {
 TEST_F(FieldSceneTest, PlayWithoutAPortSlidesTheSettingsBarUpAndWritesNothing) {
     openEditor();
     put("led1", 0);
-    Vec2 play = world(editor->playButton);
+    Vec2 play = world(probe().playButton());
     harness.tap(0, play.x, play.y);
     harness.step(0.3f);
-    EXPECT_TRUE(editor->settingsOpen);
-    EXPECT_EQ(editor->settingsBar->getPositionY(), 0);
+    EXPECT_TRUE(probe().settingsOpen());
+    EXPECT_EQ(probe().settingsBar()->getPositionY(), 0);
     EXPECT_TRUE(backend->bytes().empty());
     EXPECT_EQ(editor->panels().transferPanel, nullptr);
 }
@@ -204,7 +205,7 @@ TEST_F(FieldSceneTest, PlayTypesTheProgramAndThePanelShowsIt) {
     FennickCardSerialManager::getInstance()->searchPorts(nullptr);
     openEditor();
     put("led1", 0);
-    Vec2 play = world(editor->playButton);
+    Vec2 play = world(probe().playButton());
     harness.tap(0, play.x, play.y);
     harness.stepFrames(2);
     EXPECT_EQ(backend->bytes(), std::string("\x1b") + "\nLED0:OUT1,0:OUT2,0:OUT3,0:OUT4,0:OUT5,0:OUT6,0\n" +
@@ -224,7 +225,7 @@ TEST_F(FieldSceneTest, FailedSendShowsTheMessageAndOpensTheSettingsBar) {
     engine::MessageBox::clearShownMessages();
     openEditor();
     put("led1", 0);
-    Vec2 play = world(editor->playButton);
+    Vec2 play = world(probe().playButton());
     harness.tap(0, play.x, play.y);
     harness.step(0.3f);
     // Drawn by the editor itself, with the board and its cable.
@@ -234,7 +235,7 @@ TEST_F(FieldSceneTest, FailedSendShowsTheMessageAndOpensTheSettingsBar) {
     EXPECT_EQ(notice->titleLabel->getString(), "しっぱい");
     EXPECT_NE(notice->picture, nullptr);
     EXPECT_TRUE(engine::MessageBox::getShownMessages().empty()) << "never the system's box";
-    EXPECT_TRUE(editor->settingsOpen);
+    EXPECT_TRUE(probe().settingsOpen());
     // OK takes it away; the finished panel is still there below.
     Vec2 ok = world(notice->okButton);
     harness.tap(0, ok.x, ok.y);
@@ -258,10 +259,10 @@ TEST_F(FieldSceneTest, PlayWithoutABoardSaysSoInBothLanguages) {
         SCOPED_TRACE(c.language);
         LocalizedResources::getInstance()->setLanguage(c.language);
         openEditor();
-        EXPECT_EQ(editor->portLabel->getString(), PortChooser::notFoundText());
-        EXPECT_EQ(editor->portLabel->getString(),
+        EXPECT_EQ(probe().portLabel()->getString(), PortChooser::notFoundText());
+        EXPECT_EQ(probe().portLabel()->getString(),
                   c.language == 0 ? "Not Found ..." : "ボードが みつかりません ...");
-        Vec2 play = world(editor->playButton);
+        Vec2 play = world(probe().playButton());
         harness.tap(0, play.x, play.y);
         harness.step(0.3f);
         AlertView* notice = editor->shownNotice();
@@ -269,10 +270,10 @@ TEST_F(FieldSceneTest, PlayWithoutABoardSaysSoInBothLanguages) {
         EXPECT_EQ(notice->titleLabel->getString(), c.title);
         EXPECT_EQ(notice->messageLabel->getString(), c.message);
         EXPECT_NE(notice->picture, nullptr);
-        EXPECT_TRUE(editor->settingsOpen);
+        EXPECT_TRUE(probe().settingsOpen());
         EXPECT_TRUE(backend->openedPorts().empty());
         // The board plugged in meanwhile is found by the search that started.
-        EXPECT_EQ(editor->portSpinner->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(probe().portSpinner()->getNumberOfRunningActions(), 0u);
         editor->removeFromParent();
         editor = nullptr;
     }
@@ -284,8 +285,8 @@ TEST_F(FieldSceneTest, EveryOpeningSearchesAndTheSpinnerStopsWhenTheSearchEnds) 
         backend->setPorts({{port, "IchigoJam"}});
         openEditor();
         harness.stepFrames(2);
-        EXPECT_EQ(editor->portLabel->getString(), std::string("● ") + port + " [ IchigoJam ]");
-        EXPECT_EQ(editor->portSpinner->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(probe().portLabel()->getString(), std::string("● ") + port + " [ IchigoJam ]");
+        EXPECT_EQ(probe().portSpinner()->getNumberOfRunningActions(), 0u);
         editor->removeFromParent();
         editor = nullptr;
     }
@@ -293,37 +294,37 @@ TEST_F(FieldSceneTest, EveryOpeningSearchesAndTheSpinnerStopsWhenTheSearchEnds) 
 
 TEST_F(FieldSceneTest, MouseWheelScrollsTrayOrFieldAndMiddleClickZooms) {
     openEditor();
-    float tray = editor->trayView->getScrollOffset().y;
-    float field = editor->fieldView->getScrollOffset().y;
+    float tray = probe().trayView()->getScrollOffset().y;
+    float field = editor->getFieldView()->getScrollOffset().y;
     harness.mouseScroll(274, 300, 0, 5);
-    EXPECT_NE(editor->trayView->getScrollOffset().y, tray);
-    EXPECT_EQ(editor->fieldView->getScrollOffset().y, field);
+    EXPECT_NE(probe().trayView()->getScrollOffset().y, tray);
+    EXPECT_EQ(editor->getFieldView()->getScrollOffset().y, field);
     // One notch moves about one card (a card is 120 points, a row 130).
     harness.mouseScroll(275, 300, 0, 1);
-    EXPECT_EQ(editor->fieldView->getScrollOffset().y, field + FieldScene::wheelStep);
+    EXPECT_EQ(editor->getFieldView()->getScrollOffset().y, field + FieldScene::wheelStep);
     EXPECT_GE(FieldScene::wheelStep, 100.0f);
     EXPECT_LE(FieldScene::wheelStep, 150.0f);
     harness.mouseScroll(275, 300, 0, -1);
-    EXPECT_EQ(editor->fieldView->getScrollOffset().y, field);
+    EXPECT_EQ(editor->getFieldView()->getScrollOffset().y, field);
 
     harness.mouseDown(engine::EventMouse::MouseButton::BUTTON_MIDDLE, 100, 300);
-    EXPECT_EQ(editor->fieldView->getZoom(), 1.0f);
+    EXPECT_EQ(editor->getFieldView()->getZoom(), 1.0f);
     harness.mouseDown(engine::EventMouse::MouseButton::BUTTON_MIDDLE, 600, 300);
-    EXPECT_EQ(editor->fieldView->getZoom(), 0.5f);
+    EXPECT_EQ(editor->getFieldView()->getZoom(), 0.5f);
     harness.mouseDown(engine::EventMouse::MouseButton::BUTTON_MIDDLE, 600, 300);
-    EXPECT_EQ(editor->fieldView->getZoom(), 1.0f);
+    EXPECT_EQ(editor->getFieldView()->getZoom(), 1.0f);
 }
 
 TEST_F(FieldSceneTest, SwitchingSetsKeepsEachTraysScrollPosition) {
     openEditor();
-    editor->trayView->setScrollOffset(Vec2(0, -200), false);
-    float basic = editor->trayView->getScrollOffset().y;
+    probe().trayView()->setScrollOffset(Vec2(0, -200), false);
+    float basic = probe().trayView()->getScrollOffset().y;
     editor->switchCardSet(2);
-    EXPECT_EQ(editor->trayCards.size(), 22u);
-    EXPECT_EQ(editor->trayView->getScrollOffset().y, editor->trayView->lowestOffset().y);  // at the top
+    EXPECT_EQ(probe().trayCards().size(), 22u);
+    EXPECT_EQ(probe().trayView()->getScrollOffset().y, probe().trayView()->lowestOffset().y);  // at the top
     editor->switchCardSet(0);
-    EXPECT_EQ(editor->trayCards.size(), 6u);
-    EXPECT_EQ(editor->trayView->getScrollOffset().y, basic);
+    EXPECT_EQ(probe().trayCards().size(), 6u);
+    EXPECT_EQ(probe().trayView()->getScrollOffset().y, basic);
 }
 
 TEST_F(FieldSceneTest, SavedProgramReloadsWithItsCardsValuesAndPlaces) {
@@ -332,7 +333,7 @@ TEST_F(FieldSceneTest, SavedProgramReloadsWithItsCardsValuesAndPlaces) {
     put("beep", 1);
     CardSprite* free = model().createCard(0, 0, Vec2(1200.7f, 3000.2f), 255);
     editor->saveField();
-    SaveData* data = editor->saveData.get();
+    SaveData* data = editor->getSaveData();
     engine::RefPtr<SaveData> keep(data);
     editor = nullptr;
     (void)free;

@@ -83,7 +83,7 @@ class FieldUndoTest : public EditorFixture {
     FieldSnapshot field() { return undo().capture(); }
     float rowY(int row) { return model().getRow(row).numberTile->getPositionY(); }
     engine::ValueVector onDisk() {
-        return SaveDataManager::getInstance()->loadProgram(editor->saveData.get());
+        return SaveDataManager::getInstance()->loadProgram(editor->getSaveData());
     }
     // What the store wrote is the field as it is.
     void expectSavedFieldIsShown(const std::string& when) {
@@ -132,15 +132,12 @@ class FieldUndoTest : public EditorFixture {
                 if (pick(2) == 0) {
                     model().collectBlock(card);
                 } else {
-                    model().dragGroup.clear();
-                    model().dragGroup.pushBack(card);
+                    model().holdCard(card);
                 }
                 model().raiseGroup();
                 model().dragCards(card, engine::Vec2(static_cast<float>(pick(200) - 100),
                                                      static_cast<float>(130 * (pick(5) - 2) + pick(20))));
-                model().dragGroup.clear();
-                model().snapTarget = nullptr;
-                model().snapDrift = engine::Vec2();
+                model().endDrag();
                 break;
             }
             case 2:  // thrown away

@@ -194,7 +194,7 @@ TEST_F(LoopBandViewTest, ScreenshotOfNestedLoops) {
     model().restoreCard(static_cast<int>(ref->index), static_cast<int>(ref->cardSet),
                         engine::Vec2(410, rowY(3)), 20, "");
     editor->saveField();
-    editor->fieldView->setZoom(0.5f);
+    editor->getFieldView()->setZoom(0.5f);
     harness.stepFrames(2);
     ASSERT_EQ(editor->loopBands().bands().size(), 3u);
     const std::string path = std::string(FENNICK_BINARY_DIR) + "/screenshots/editor-loop-bands.png";

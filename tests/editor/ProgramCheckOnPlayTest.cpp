@@ -21,7 +21,7 @@ class ProgramCheckOnPlayTest : public EditorFixture {
         FennickCardSerialManager::getInstance()->searchPorts(nullptr);
     }
     void pressPlay() {
-        const Vec2 play = world(editor->playButton);
+        const Vec2 play = world(probe().playButton());
         harness.tap(0, play.x, play.y);
         harness.stepFrames(2);
     }
@@ -156,7 +156,7 @@ TEST_F(ProgramCheckOnPlayTest, ARemovedCardTakesItsMarkAlongAndAFarCardIsScrolle
         put("led1", row);
     }
     CardSprite* end = put("loop_3_end", 34);
-    editor->fieldView->setScrollOffset(Vec2(0, editor->fieldView->lowestOffset().y), false);
+    editor->getFieldView()->setScrollOffset(Vec2(0, editor->getFieldView()->lowestOffset().y), false);
     harness.stepFrames(1);
     ASSERT_TRUE(world(end).y < 0 || world(end).y > FieldScene::screenHeight) << "starts out of view";
     pressPlay();

@@ -42,7 +42,7 @@ class VirtualBoardViewTest : public EditorFixture {
         // No serial port on this machine: the listing finds nothing real.
         port = std::make_shared<VirtualBoardPort>(backend, [this] { return clock.load(); });
         FennickCardSerialManager::getInstance()->setBackend(port);
-        FieldScene::linkOptions.makePauser = [this] {
+        linkOptions.makePauser = [this] {
             return [this](std::int32_t ms) { clock += std::int64_t{ms} * 1000; };
         };
         VirtualBoardView::makeToneOutput = [this] {
@@ -62,18 +62,18 @@ class VirtualBoardViewTest : public EditorFixture {
         harness.stepFrames(3);
     }
     void pressPlay() {
-        Vec2 play = world(editor->playButton);
+        Vec2 play = world(probe().playButton());
         harness.tap(0, play.x, play.y);
         harness.stepFrames(2);
         ASSERT_NE(editor->panels().transferPanel, nullptr)
             << FennickCardSerialManager::getInstance()->usablePortName().value_or("no port") << " settings "
-            << editor->settingsOpen;
+            << probe().settingsOpen();
         ASSERT_EQ(editor->panels().stopMark, nullptr) << "the send did not finish";
     }
     void pressStop() {
         harness.tap(0, 600, 300);  // the finished transfer panel goes
         harness.stepFrames(2);
-        Vec2 stop = world(editor->stopButton);
+        Vec2 stop = world(probe().stopButton());
         harness.tap(0, stop.x, stop.y);
         harness.stepFrames(2);
         ASSERT_EQ(editor->panels().waitOverlay, nullptr) << "the stop did not finish";
@@ -116,8 +116,8 @@ TEST_F(VirtualBoardViewTest, WithNoSerialPortTheEditorsPortIsTheBoardOnScreen) {
     auto* manager = FennickCardSerialManager::getInstance();
     ASSERT_EQ(manager->ports.size(), 1u);
     EXPECT_EQ(manager->usablePortName(), std::string(VirtualBoardPort::portName));
-    EXPECT_NE(editor->portLabel->getString().find("バーチャルボード"), std::string::npos)
-        << editor->portLabel->getString();
+    EXPECT_NE(probe().portLabel()->getString().find("バーチャルボード"), std::string::npos)
+        << probe().portLabel()->getString();
     EXPECT_FALSE(editor->boardView().panelOpen());
     // The editor's button opens and closes the panel.
     Vec2 button = world(editor->boardView().button());
@@ -172,7 +172,8 @@ TEST_F(VirtualBoardViewTest, TheServoHornTurnsWithThePulseWidthAndTheOpenPanelTa
     harness.touchEnded(0, onPanel.x - 200, onPanel.y);
     harness.stepFrames(2);
     EXPECT_EQ(card->getPosition(), before);
-    EXPECT_EQ(editor->fieldView->getScrollOffset(), Vec2(0, editor->fieldView->getScrollOffset().y));
+    EXPECT_EQ(editor->getFieldView()->getScrollOffset(),
+              Vec2(0, editor->getFieldView()->getScrollOffset().y));
 }
 
 TEST_F(VirtualBoardViewTest, WithoutAnAudioDeviceTheSpeakerStaysSilent) {

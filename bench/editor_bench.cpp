@@ -16,9 +16,9 @@
 #include "engine/SdlRenderer.h"
 #include "link/BoardTransfer.h"
 #include "link/FennickCardSerialManager.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/SystemSerialBackend.h"
 #include "link/VirtualBoardPort.h"
+#include "link/testing/RecordingSerialBackend.h"
 
 namespace {
 

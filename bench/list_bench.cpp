@@ -70,9 +70,19 @@ SaveScene* openList(engine::HeadlessHarness& harness) {
     return list;
 }
 
-void ListStart(benchmark::State& state) {
-    engine::HeadlessHarness harness;
-    useThousandPrograms();
+// The list opened on the programs of the writable folder, read afresh, every
+// frame drawn, the strip at its start.
+SaveScene* openListDrawn(engine::HeadlessHarness& harness) {
+    SaveDataManager::getInstance()->reload();
+    harness.setDrawEveryFrame(true);
+    SaveScene::savedOffset = 0;
+    harness.runScene();
+    return openList(harness);
+}
+
+// Start-up on the programs of the writable folder: the store reads its list
+// and folder, the strip is built and the first frame drawn.
+void measureColdStarts(benchmark::State& state, engine::HeadlessHarness& harness, std::size_t programs) {
     harness.setDrawEveryFrame(true);
     harness.runScene();
     for (auto _ : state) {
@@ -89,20 +99,23 @@ void ListStart(benchmark::State& state) {
         SaveScene* list = openList(harness);
         benchmark::DoNotOptimize(list->visibleTiles.size());
     }
-    if (SaveDataManager::getInstance()->getDatas().size() != kPrograms) {
-        state.SkipWithError("the list did not read back 1000 programs");
+    if (SaveDataManager::getInstance()->getDatas().size() != programs) {
+        const std::string error = "the list did not read back " + std::to_string(programs) + " programs";
+        state.SkipWithError(error.c_str());
     }
+}
+
+void ListStart(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    useThousandPrograms();
+    measureColdStarts(state, harness, kPrograms);
 }
 BENCHMARK(ListStart)->Unit(benchmark::kMillisecond);
 
 void ScrollFrame(benchmark::State& state) {
     engine::HeadlessHarness harness;
     useThousandPrograms();
-    SaveDataManager::getInstance()->reload();
-    harness.setDrawEveryFrame(true);
-    SaveScene::savedOffset = 0;
-    harness.runScene();
-    SaveScene* list = openList(harness);
+    SaveScene* list = openListDrawn(harness);
     FieldScrollView* view = list->scrollView;
     const float farthest = view->lowestOffset().x;
     const float step = static_cast<float>(state.range(0));
@@ -163,28 +176,11 @@ void useManyPrograms() {
     engine::FileUtils::getInstance()->setWritablePath(folder);
 }
 
-// Start-up with 10000 programs: the store reads its list and folder, the
-// strip is built and the first frame drawn.
+// Start-up with 10000 programs.
 void ListStartMany(benchmark::State& state) {
     engine::HeadlessHarness harness;
     useManyPrograms();
-    harness.setDrawEveryFrame(true);
-    harness.runScene();
-    for (auto _ : state) {
-        state.PauseTiming();
-        harness.runScene();
-        harness.stepFrames(1);
-        harness.director().getTextureCache()->removeAllTextures();
-        engine::AutoreleasePool::getInstance().drain();
-        SaveScene::savedOffset = 0;
-        state.ResumeTiming();
-        SaveDataManager::getInstance()->reload();
-        SaveScene* list = openList(harness);
-        benchmark::DoNotOptimize(list->visibleTiles.size());
-    }
-    if (SaveDataManager::getInstance()->getDatas().size() != kManyPrograms) {
-        state.SkipWithError("the list did not read back 10000 programs");
-    }
+    measureColdStarts(state, harness, kManyPrograms);
 }
 BENCHMARK(ListStartMany)->Unit(benchmark::kMillisecond);
 
@@ -203,11 +199,7 @@ double residentMiB() {
 void ListFlingMany(benchmark::State& state) {
     engine::HeadlessHarness harness;
     useManyPrograms();
-    SaveDataManager::getInstance()->reload();
-    harness.setDrawEveryFrame(true);
-    SaveScene::savedOffset = 0;
-    harness.runScene();
-    SaveScene* list = openList(harness);
+    SaveScene* list = openListDrawn(harness);
     FieldScrollView* view = list->scrollView;
     const double before = residentMiB();
     for (auto _ : state) {

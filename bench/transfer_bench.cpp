@@ -23,9 +23,9 @@
 #include "cards/DeviceManager.h"
 #include "link/BoardTransfer.h"
 #include "link/DeadlinePacer.h"
-#include "link/PseudoTerminal.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/SystemSerialBackend.h"
+#include "link/testing/PseudoTerminal.h"
+#include "link/testing/RecordingSerialBackend.h"
 
 namespace {
 

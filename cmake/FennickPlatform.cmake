@@ -11,7 +11,7 @@
 # "#ifndef _WIN32" around them.
 set(FENNICK_POSIX_ONLY_SOURCES
     link/TermiosPort.cpp
-    link/PseudoTerminal.cpp
+    link/testing/PseudoTerminal.cpp
     board/BoardPty.cpp
     tests/link/TermiosPortTest.cpp
     tests/link/PseudoTerminalTest.cpp

@@ -12,7 +12,6 @@
 #include "engine/FontLibrary.h"
 #include "engine/GLView.h"
 #include "engine/LocaleLanguage.h"
-#include "engine/TestProbe.h"
 
 namespace engine {
 
@@ -52,7 +51,9 @@ int Application::run() {
     initGLContextAttrs();
     const bool launched = applicationDidFinishLaunching();
     if (launched && Director::getInstance()->getOpenGLView()) {
-        TestProbe::getInstance().listenToInput();
+        if (WindowObserver* observer = GLView::getWindowObserver()) {
+            observer->framesStarting();
+        }
         runFrames();
         applicationWillTerminate();
     }
@@ -97,7 +98,9 @@ void Application::runFrames() {
         const uint64_t presented = director->getPresentedFrames();
         if (presented != presentedBefore && (presented == 1 || view->getResizeCount() != announcedResizes)) {
             announcedResizes = view->getResizeCount();
-            TestProbe::getInstance().framePresented(presented);
+            if (WindowObserver* observer = GLView::getWindowObserver()) {
+                observer->framePresented(presented);
+            }
         }
         if (!view->hasVsync()) {
             // Without vsync, presenting does not wait: sleep out the interval.

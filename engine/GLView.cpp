@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/RendererChoice.h"
 #include "engine/SdlRenderer.h"
-#include "engine/TestProbe.h"
 
 namespace engine {
 
@@ -18,6 +18,11 @@ namespace {
 GLContextAttrs& contextAttrs() {
     static GLContextAttrs attrs;
     return attrs;
+}
+
+std::shared_ptr<WindowObserver>& windowObserver() {
+    static std::shared_ptr<WindowObserver> observer;
+    return observer;
 }
 
 int toPixels(float value) {
@@ -37,6 +42,14 @@ void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
 
 GLContextAttrs GLView::getGLContextAttrs() {
     return contextAttrs();
+}
+
+void GLView::setWindowObserver(std::shared_ptr<WindowObserver> observer) {
+    windowObserver() = std::move(observer);
+}
+
+WindowObserver* GLView::getWindowObserver() {
+    return windowObserver().get();
 }
 
 bool GLView::init(const std::string& title, const Rect& rect, float frameZoomFactor, bool resizable) {
@@ -144,8 +157,9 @@ bool GLView::createRenderer() {
                             Size(static_cast<float>(outputWide), static_cast<float>(outputHigh)));
     renderer_ = std::make_shared<SdlRenderer>(sdl, nullptr, design_, opening.getPixelsPerPoint());
     rendererDesign_ = design_;
-    TestProbe::getInstance().log(std::string("renderer ") + (info.name ? info.name : "?") + " vsync " +
-                                 (vsync_ ? "1" : "0"));
+    if (WindowObserver* observer = getWindowObserver()) {
+        observer->rendererCreated(info.name ? info.name : "?", vsync_);
+    }
     updateLetterbox();
     return true;
 }
@@ -240,11 +254,9 @@ void GLView::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             ++resizeCount_;
             updateLetterbox();
-            const Letterbox& box = letterbox_;
-            TestProbe::getInstance().log(
-                "resized " + std::to_string(event.data1) + " " + std::to_string(event.data2) + " viewport " +
-                std::to_string(box.getViewportLeft()) + " " + std::to_string(box.getViewportTop()) + " " +
-                std::to_string(box.getViewportWidth()) + " " + std::to_string(box.getViewportHeight()));
+            if (WindowObserver* observer = getWindowObserver()) {
+                observer->windowResized(event.data1, event.data2, letterbox_);
+            }
             break;
         }
         case SDL_WINDOWEVENT_CLOSE:

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/ResolutionPolicy.h"
 #include "engine/Size.h"
+#include "engine/WindowObserver.h"
 
 struct SDL_Window;
 
@@ -36,6 +37,10 @@ class GLView : public Ref {
     // Asked of the window system for every window made afterwards.
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
+    // Told about every window made afterwards (and the frames run in it);
+    // nullptr, the default, tells nobody.
+    static void setWindowObserver(std::shared_ptr<WindowObserver> observer);
+    static WindowObserver* getWindowObserver();
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }

@@ -21,8 +21,8 @@
 #include "engine/testing/HeadlessHarness.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/LinkWorkerThreads.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/SystemSerialBackend.h"
+#include "link/testing/RecordingSerialBackend.h"
 #include "saves/SaveDataManager.h"
 
 #include <atomic>

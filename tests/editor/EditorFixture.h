@@ -19,8 +19,8 @@
 #include "engine/Scene.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "link/FennickCardSerialManager.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/SystemSerialBackend.h"
+#include "link/testing/RecordingSerialBackend.h"
 #include "saves/SaveDataManager.h"
 
 // An editor on the real pictures, with its own save folder and a recording

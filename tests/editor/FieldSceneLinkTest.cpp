@@ -12,8 +12,8 @@
 #include "EditorFixture.h"
 #include "engine/MessageBox.h"
 #include "link/PortChooser.h"
-#include "link/PseudoTerminal.h"
 #include "link/TransferPanels.h"
+#include "link/testing/PseudoTerminal.h"
 #include "widgets/AlertView.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "cards/CodeTarget.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/TransferErrors.h"
+#include "link/testing/RecordingSerialBackend.h"
 
 namespace {
 

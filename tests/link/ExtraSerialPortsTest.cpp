@@ -12,9 +12,9 @@
 
 #include "engine/AutoreleasePool.h"
 #include "link/FennickCardSerialManager.h"
-#include "link/PseudoTerminal.h"
 #include "link/SystemSerialBackend.h"
 #include "link/VirtualBoardPort.h"
+#include "link/testing/PseudoTerminal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/AutoreleasePool.h"
 #include "engine/RefPtr.h"
-#include "link/RecordingSerialBackend.h"
+#include "link/testing/RecordingSerialBackend.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "engine/AutoreleasePool.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/LinkWorkerThreads.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/SerialCallType.h"
 #include "link/TransferErrors.h"
+#include "link/testing/RecordingSerialBackend.h"
 
 namespace {
 

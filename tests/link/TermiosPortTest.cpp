@@ -9,8 +9,8 @@
 #include <chrono>
 #include <future>
 
-#include "link/PseudoTerminal.h"
 #include "link/SystemSerialBackend.h"
+#include "link/testing/PseudoTerminal.h"
 
 namespace {
 

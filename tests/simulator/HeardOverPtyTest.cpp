@@ -16,9 +16,9 @@
 #include "cards/LocalizedResources.h"
 #include "link/BoardTransfer.h"
 #include "link/DeadlinePacer.h"
-#include "link/PseudoTerminal.h"
 #include "link/SystemSerialBackend.h"
 #include "link/TransferErrors.h"
+#include "link/testing/PseudoTerminal.h"
 
 namespace {
 

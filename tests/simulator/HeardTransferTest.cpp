@@ -14,8 +14,8 @@
 #include "link/BoardPace.h"
 #include "link/BoardTransfer.h"
 #include "link/ProgramTextGenerator.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/TransferErrors.h"
+#include "link/testing/RecordingSerialBackend.h"
 #include "simulator/ModelBoardPort.h"
 
 namespace {

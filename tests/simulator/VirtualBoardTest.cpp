@@ -11,8 +11,8 @@
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
 #include "link/BoardTransfer.h"
-#include "link/RecordingSerialBackend.h"
 #include "link/VirtualBoardPort.h"
+#include "link/testing/RecordingSerialBackend.h"
 #include "simulator/VirtualBoard.h"
 
 namespace {

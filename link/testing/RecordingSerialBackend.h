@@ -8,7 +8,7 @@
 
 #include "link/Pauser.h"
 #include "link/SerialBackend.h"
-#include "link/WireByte.h"
+#include "link/testing/WireByte.h"
 
 // A port backend in memory for tests: lists the ports it is given, opens or
 // refuses as told, can fail from the n-th write on (a cable pulled mid-send),

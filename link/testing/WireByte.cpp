@@ -1,4 +1,4 @@
-#include "link/WireByte.h"
+#include "link/testing/WireByte.h"
 
 #include <iomanip>
 

@@ -1,4 +1,4 @@
-#include "link/PseudoTerminal.h"
+#include "link/testing/PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

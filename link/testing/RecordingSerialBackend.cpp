@@ -1,4 +1,4 @@
-#include "link/RecordingSerialBackend.h"
+#include "link/testing/RecordingSerialBackend.h"
 
 #include <algorithm>
 #include <utility>

@@ -37,6 +37,10 @@ struct DrawCommand {
     // and the screen; empty when it touches none.
     SDL_Rect footprint{};
 
+    // A stretched or turned picture is sampled from where its clipped part
+    // starts, so its pixels shift with the clip: it must be redrawn whole or
+    // not at all. Plain copies and fills do not depend on the clip.
+    bool dependsOnClip() const { return kind != Kind::Copy && kind != Kind::Fill; }
     // Whether both calls put the same pixels in the same places.
     bool drawsTheSameAs(const DrawCommand& other) const;
     // Sets footprint from the call's geometry, its clip and the screen's size.

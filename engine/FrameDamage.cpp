@@ -45,6 +45,7 @@ bool FrameDamage::changedRects(const std::vector<DrawCommand>& before, const std
     addChanged(before, keptBefore);
     addChanged(after, keptAfter);
     joinRects(rects);
+    takeInWholeCalls(after, rects);
     long long changed = 0;
     for (const SDL_Rect& rect : rects) {
         changed += areaOf(rect);
@@ -125,6 +126,30 @@ bool FrameDamage::findCommonCalls(const std::vector<DrawCommand>& before,
         y = previousY;
     }
     return true;
+}
+
+void FrameDamage::takeInWholeCalls(const std::vector<DrawCommand>& calls, std::vector<SDL_Rect>& rects) {
+    // A widened rectangle may reach further calls: until nothing changes.
+    bool widened = true;
+    while (widened) {
+        widened = false;
+        for (const DrawCommand& call : calls) {
+            if (!call.dependsOnClip()) {
+                continue;
+            }
+            for (SDL_Rect& rect : rects) {
+                SDL_Rect common{};
+                if (SDL_IntersectRect(&rect, &call.footprint, &common) &&
+                    areaOf(common) != areaOf(call.footprint)) {
+                    rect = unionOf(rect, call.footprint);
+                    widened = true;
+                }
+            }
+        }
+        if (widened) {
+            joinRects(rects);
+        }
+    }
 }
 
 void FrameDamage::joinRects(std::vector<SDL_Rect>& rects) {

@@ -32,6 +32,9 @@ class FrameDamage {
     static bool findCommonCalls(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
                                 std::vector<bool>& keptBefore, std::vector<bool>& keptAfter);
     static void joinRects(std::vector<SDL_Rect>& rects);
+    // Widens the rectangles over every call of calls that depends on the
+    // clip and lies partly inside one.
+    static void takeInWholeCalls(const std::vector<DrawCommand>& calls, std::vector<SDL_Rect>& rects);
 };
 
 }  // namespace engine

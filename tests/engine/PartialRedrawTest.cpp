@@ -119,6 +119,7 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeDrawsWhatAWholeFrameWould) {
     Sprite* dragged = addSprite(scene_, 61, 37, Vec2(300, 300));
     Sprite* under = addSprite(scene_, 80, 80, Vec2(330, 310));
     under->setLocalZOrder(-1);
+    under->setScale(1.37f);  // stretched: its pixels depend on where a clip cuts it
     Sprite* turned = addSprite(scene_, 50, 30, Vec2(600, 500));
     turned->setRotation(27);
     Sprite* mirrored = addSprite(scene_, 40, 40, Vec2(700, 200));

@@ -162,6 +162,8 @@ void SdlRenderer::beginFrame(Color4B clearColor) {
     SDL_RenderGetViewport(renderer_, &viewport);
     screenWide_ = viewport.w;
     screenHigh_ = viewport.h;
+    screenX_ = viewport.x;
+    screenY_ = viewport.y;
     frameClear_ = clearColor;
     calls_.clear();
     keeping_ = true;
@@ -198,13 +200,32 @@ void SdlRenderer::applyScreenPlacement() {
 }
 
 void SdlRenderer::endFrame() {
-    if (keeping_) {
-        presentKept();
+    const bool inPart = keeping_ && presentKept();
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    const bool shown =
+        window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    if (!inPart || !shown) {
+        SDL_RenderPresent(renderer_);
+        return;
     }
-    SDL_RenderPresent(renderer_);
+    // Only the changed rectangles go to the window: a whole 4K frame costs the
+    // display server several milliseconds to take in.
+    SDL_RenderFlush(renderer_);
+    if (changed_.empty()) {
+        return;
+    }
+    std::vector<SDL_Rect> onWindow(changed_);
+    for (SDL_Rect& rect : onWindow) {
+        rect.x += screenX_;
+        rect.y += screenY_;
+    }
+    if (SDL_UpdateWindowSurfaceRects(window, onWindow.data(), static_cast<int>(onWindow.size())) != 0) {
+        wholeNext_ = true;
+        SDL_RenderPresent(renderer_);
+    }
 }
 
-void SdlRenderer::presentKept() {
+bool SdlRenderer::presentKept() {
     while (targets_.size() > 1) {
         popTarget();
     }
@@ -254,6 +275,7 @@ void SdlRenderer::presentKept() {
     }
     doomed_.clear();
     applyClip();
+    return !whole;
 }
 
 void SdlRenderer::clear(Color4B color) {

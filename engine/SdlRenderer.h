@@ -90,7 +90,8 @@ class SdlRenderer : public Renderer {
     // Screen calls are kept for the frame's end; others run at once.
     void submit(DrawCommand& command);
     void run(const DrawCommand& command);
-    void presentKept();
+    // Draws the kept calls, whole or in part; true when in part.
+    bool presentKept();
     uint64_t serialOf(SDL_Texture* texture) const;
     void renewSerial(SDL_Texture* texture);
 
@@ -109,6 +110,8 @@ class SdlRenderer : public Renderer {
     bool wholeNext_ = true;
     int screenWide_ = 0;
     int screenHigh_ = 0;
+    int screenX_ = 0;
+    int screenY_ = 0;
     Color4B frameClear_;
     Color4B lastClear_;
     std::vector<DrawCommand> calls_;

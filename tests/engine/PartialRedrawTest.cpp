@@ -6,9 +6,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "DummyWindow.h"
 #include "engine/ClippingRectangleNode.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -251,6 +254,54 @@ TEST_F(PartialRedrawTest, ALostOutputOrAnotherClearColourIsDrawnWhole) {
     sprite->setPosition(150, 100);
     harness_.stepFrames(1);
     EXPECT_EQ(stats.fullFrames, whole + 4);
+}
+
+// The window's surface, as presented.
+std::vector<uint8_t> windowPixels(GLView& view) {
+    SDL_Surface* surface = SDL_GetWindowSurface(view.getWindow());
+    if (!surface) {
+        return {};
+    }
+    const auto* start = static_cast<const uint8_t*>(surface->pixels);
+    return {start, start + static_cast<std::ptrdiff_t>(surface->h) * surface->pitch};
+}
+
+// On a window only the changed rectangles are presented; after a resize the
+// window's new surface is drawn whole, letterbox bars included.
+TEST(PartialRedrawWindowTest, AWindowShowsWhatAWholeFrameWouldAcrossAResize) {
+    HeadlessHarness harness;
+    DummyWindow window;
+    ASSERT_TRUE(window.isOpen());
+    harness.setDrawEveryFrame(true);
+    Scene* scene = harness.runScene();
+    scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255)));
+    LayerColor* moving = LayerColor::create(Color4B(250, 250, 0, 180), 70, 50);
+    scene->addChild(moving);
+    auto& stats = harness.director().getRenderer().stats();
+    const auto expectShownAsIfDrawnWhole = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        const std::vector<uint8_t> part = windowPixels(window.view());
+        harness.director().getRenderer().invalidate();
+        harness.director().drawScene();
+        EXPECT_FALSE(part.empty());
+        EXPECT_TRUE(part == windowPixels(window.view()));
+    };
+    harness.stepFrames(1);
+    const int partialBefore = stats.partialFrames;
+    for (int i = 0; i < 5; ++i) {
+        moving->setPosition(moving->getPosition() + Vec2(31.5f, 17.25f));
+        harness.stepFrames(1);
+        expectShownAsIfDrawnWhole("moved " + std::to_string(i));
+    }
+    EXPECT_EQ(stats.partialFrames - partialBefore, 5);
+    window.resize(1400, 800);
+    harness.stepFrames(1);
+    expectShownAsIfDrawnWhole("resized");
+    for (int i = 0; i < 3; ++i) {
+        moving->setPosition(moving->getPosition() + Vec2(-20.0f, 11.0f));
+        harness.stepFrames(1);
+        expectShownAsIfDrawnWhole("moved after the resize " + std::to_string(i));
+    }
 }
 
 }  // namespace

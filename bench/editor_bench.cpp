@@ -1,11 +1,13 @@
 // One editor frame (update, visit and draw with the software renderer) with
 // every row filled, 20 free cards and a drag in progress.
 //   EditorFrameWithFullField: at one pixel per point, as the window opens.
-//   EditorDragAfterResize/<wide>/<high>: the window opened at 1024 x 768 and
-//              was then resized to wide x high pixels (letterboxed).
+//   EditorDragAfterResize/<wide>/<high>/<partial>: the window opened at
+//              1024 x 768 and was then resized to wide x high pixels
+//              (letterboxed); partial 0 draws every frame whole.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -29,22 +31,35 @@ void dragAcrossFrames(benchmark::State& state, engine::HeadlessHarness& harness,
                          engine::Vec2(1000 + 20 * static_cast<float>(i), 5000 - 30 * static_cast<float>(i)),
                          255);
     }
-    // Start a drag of row 3's card: a hold, then small moves every frame.
+    // Start a drag of row 3's card: a hold, then a pull to the right that
+    // takes it off its row's slot, so that it follows the finger freely.
     CardSprite* card = model.getRow(3).card();
-    engine::Vec2 at = card->getParent()->convertToWorldSpace(card->getPosition());
+    const auto shownAt = [card] { return card->getParent()->convertToWorldSpace(card->getPosition()); };
+    engine::Vec2 at = shownAt();
     harness.touchBegan(0, at.x, at.y);
     harness.step(0.1f);
-    float direction = 1;
-    int frame = 0;
-    for (auto _ : state) {
-        if (++frame % 40 == 0) {
-            direction = -direction;
-        }
-        at += engine::Vec2(2 * direction, 0);
+    for (int i = 0; i < 25; ++i) {
+        at += engine::Vec2(4, 0);
         harness.touchMoved(0, at.x, at.y);
         harness.stepFrames(1);
     }
+    // Then small moves every frame, back and forth, well clear of the slots.
+    float direction = 1;
+    int frame = 0;
+    int moved = 0;
+    for (auto _ : state) {
+        if (++frame % 20 == 0) {
+            direction = -direction;
+        }
+        const engine::Vec2 before = shownAt();
+        at += engine::Vec2(2 * direction, 0);
+        harness.touchMoved(0, at.x, at.y);
+        harness.stepFrames(1);
+        moved += shownAt() != before ? 1 : 0;
+    }
     harness.touchEnded(0, at.x, at.y);
+    // The share of frames in which the card moved on screen: 1 for a real drag.
+    state.counters["moved"] = static_cast<double>(moved) / static_cast<double>(std::max<int64_t>(1, frame));
     state.counters["cards"] = static_cast<double>(model.fieldCards.size());
 }
 
@@ -109,6 +124,8 @@ void EditorFrameWithFullField(benchmark::State& state) {
 void EditorDragAfterResize(benchmark::State& state) {
     const int wide = static_cast<int>(state.range(0));
     const int high = static_cast<int>(state.range(1));
+    // A third argument of 0 draws every frame whole, for comparison.
+    const bool partial = state.range(2) != 0;
     engine::HeadlessHarness harness;
     // A window's renderer on an output of the new size, placed as the window
     // opened (1024 x 768, one pixel per point).
@@ -120,6 +137,7 @@ void EditorDragAfterResize(benchmark::State& state) {
     }
     auto renderer = std::make_shared<engine::SdlRenderer>(software, output, engine::Size(1024, 768), 1.0f);
     renderer->setScreenPlacement(0, 0, 1.0f);
+    renderer->setPartialRedraw(partial);
     harness.director().setRenderer(renderer);
     harness.setDrawEveryFrame(true);
     BenchEditor bench(harness);
@@ -133,7 +151,15 @@ void EditorDragAfterResize(benchmark::State& state) {
                                 engine::Size(static_cast<float>(wide), static_cast<float>(high)),
                                 engine::Size(static_cast<float>(wide), static_cast<float>(high)));
     renderer->setScreenPlacement(box.getViewportLeft(), box.getViewportTop(), box.getPixelsPerPoint());
+    const uint64_t presentedBefore = harness.director().getPresentedFrames();
+    renderer->stats() = {};
     dragAcrossFrames(state, harness, bench.editor());
+    // Frames presented per iteration, and the share of the output redrawn in
+    // each (1: drawn whole).
+    const double frames = static_cast<double>(harness.director().getPresentedFrames() - presentedBefore);
+    state.counters["presented"] = frames / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["redrawn"] = static_cast<double>(renderer->stats().redrawnPixels) / std::max(1.0, frames) /
+                                (static_cast<double>(wide) * high);
     state.counters["ppp"] = box.getPixelsPerPoint();
     // What one frame draws: plain copies, stretched copies, turned pictures.
     renderer->stats() = {};
@@ -149,9 +175,10 @@ void EditorDragAfterResize(benchmark::State& state) {
 BENCHMARK(EditorFrameWithFullField)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EditorFrameWithBoardRunning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EditorDragAfterResize)
-    ->Args({1024, 768})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
+    ->Args({1024, 768, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -248,8 +248,12 @@ void GLView::handleEvent(const SDL_Event& event) {
 }
 
 void GLView::handleWindowEvent(const SDL_WindowEvent& event) {
-    // Exposed, resized, shown again: the window's pixels may need drawing.
+    // Exposed, resized, shown again: the window's pixels may need drawing,
+    // all of them (its surface may be new).
     Director::requestRedraw();
+    if (renderer_) {
+        renderer_->invalidate();
+    }
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             ++resizeCount_;

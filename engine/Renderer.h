@@ -28,6 +28,10 @@ struct RenderStats {
     int geometryDraws = 0;
     int solidRects = 0;
     int culled = 0;
+    // Frames presented whole or in part, and the output pixels redrawn.
+    int fullFrames = 0;
+    int partialFrames = 0;
+    long long redrawnPixels = 0;
 };
 
 // What nodes draw through. Coordinates are world design points (origin
@@ -51,6 +55,9 @@ class Renderer {
                                              Color3B tint) = 0;
 
     virtual void beginFrame(Color4B clearColor) = 0;
+    // The output's pixels were lost or moved (the window was resized,
+    // exposed, shown again): the next frame is drawn whole.
+    virtual void invalidate() {}
     virtual void endFrame() = 0;
     virtual void clear(Color4B color) = 0;
 

@@ -1,7 +1,5 @@
 #include "engine/Layer.h"
 
-#include "engine/Director.h"
-
 namespace engine {
 
 Layer* Layer::create() {
@@ -12,9 +10,7 @@ bool Layer::init() {
     if (!Node::init()) {
         return false;
     }
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    coverVisibleArea();
     return true;
 }
 

@@ -347,6 +347,12 @@ Color3B Node::getDisplayedColor() const {
     return color_;
 }
 
+void Node::coverVisibleArea() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
+
 void Node::updateDisplayed() {
     // Parents are visited first, so their displayed values are current.
     const uint8_t opacity = getOpacity();

@@ -158,6 +158,8 @@ class Node : public Ref {
     void visitChildren(Renderer& renderer, const AffineTransform& transform, bool belowZero);
     // Displayed opacity and colour from the parent's, refreshed while visiting.
     void updateDisplayed();
+    // Layers and scenes start as the whole visible area, placed by their corner.
+    void coverVisibleArea();
     uint8_t displayedOpacity_ = 255;
     Color3B displayedColor_;
 

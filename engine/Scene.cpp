@@ -1,7 +1,5 @@
 #include "engine/Scene.h"
 
-#include "engine/Director.h"
-
 namespace engine {
 
 Scene* Scene::create() {
@@ -12,9 +10,7 @@ bool Scene::init() {
     if (!Node::init()) {
         return false;
     }
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    coverVisibleArea();
     return true;
 }
 

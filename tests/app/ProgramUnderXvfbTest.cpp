@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "XvfbDisplay.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "support/TextFiles.h"
 
@@ -72,47 +73,17 @@ class ProgramUnderXvfb : public ::testing::Test {
             EXPECT_EQ(app_->waitForExit(kPatience), 0) << readFile(folder_ + "program.txt");
             app_.reset();
         }
-        if (xvfb_) {
-            xvfb_->signal(SIGTERM);
-            xvfb_->waitForExit(kPatience);
-            xvfb_.reset();
-        }
+        xvfb_.reset();
         if (!folder_.empty() && !HasFailure()) {
             std::filesystem::remove_all(folder_);
         }
     }
 
     void startXvfb() {
-        // Xvfb picks a free display itself and writes its number to the pipe.
-        int fds[2];
-        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        xvfb_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-            ChildProcess::currentEnvironment(), folder_ + "xvfb.txt", std::vector<int>{fds[1]});
-        ::close(fds[1]);
-        ASSERT_TRUE(xvfb_->isStarted());
-        std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{fds[0], POLLIN, 0};
-            if (::poll(&wait, 1, 100) > 0) {
-                char buffer[16];
-                const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-                if (got <= 0) {
-                    break;
-                }
-                number.append(buffer, static_cast<std::size_t>(got));
-            }
-        }
-        ::close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos) << readFile(folder_ + "xvfb.txt");
-        display_ = ":" + number.substr(0, number.find('\n'));
-        environment_ = ChildProcess::currentEnvironment();
-        ChildProcess::setVariable(environment_, "DISPLAY", display_.c_str());
-        // The tests' own headless setting must not reach the program.
-        ChildProcess::setVariable(environment_, "SDL_VIDEODRIVER", nullptr);
-        ChildProcess::setVariable(environment_, "WAYLAND_DISPLAY", nullptr);
+        xvfb_ = std::make_unique<XvfbDisplay>(folder_ + "xvfb.txt");
+        ASSERT_FALSE(xvfb_->name().empty()) << readFile(folder_ + "xvfb.txt");
+        display_ = xvfb_->name();
+        environment_ = xvfb_->environment();
     }
 
     void startProgram() {
@@ -234,7 +205,7 @@ class ProgramUnderXvfb : public ::testing::Test {
     std::string display_;
     std::string window_;
     ChildProcess::Environment environment_;
-    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<XvfbDisplay> xvfb_;
     std::unique_ptr<ChildProcess> app_;
 };
 

@@ -22,8 +22,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "XvfbDisplay.h"
 #include "app/ChildProcess.h"
+#include "app/XvfbDisplay.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "support/TextFiles.h"
 

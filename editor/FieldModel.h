@@ -22,7 +22,6 @@
 class FieldModel {
   public:
     static constexpr int kRowCount = 40;
-    static constexpr float kTrayWidth = FieldRow::kTrayWidth;
     static constexpr float kRightMargin = 5;
     static constexpr float kSnapScreenDistance = 60;
     static constexpr int kNewCardZOrder = INT_MAX;

@@ -39,9 +39,6 @@ class VirtualBoardView;
 // once.
 class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public CardGestureHost {
   public:
-    static constexpr float screenWidth = 1024;
-    static constexpr float screenHeight = 768;
-    static constexpr float trayWidth = 275;
     static constexpr float settingsClosedY = -92;
     static constexpr const char* copyrightUrl = "https://fennickapps.example/copyright";
     static constexpr const char* versionText = "Ver 1.1.1";

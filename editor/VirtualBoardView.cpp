@@ -5,6 +5,7 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/FieldScene.h"
+#include "engine/DesignSize.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -79,7 +80,7 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
     button_ = engine::Sprite::create(LocalizedResources::getInstance()->translate("res/r_vboard_button.png"));
     if (button_) {
         // Above the open settings bar's tab, which must stay free to close the bar.
-        button_->setPosition(FieldScene::screenWidth - 75, FieldScene::screenHeight / 2 - 215);
+        button_->setPosition(engine::designWidth - 75, engine::designHeight / 2 - 215);
         scene_.addChild(button_.get());
         PressListener::attach(button_.get(), [this] { panelOpen() ? closePanel() : openPanel(); });
     }

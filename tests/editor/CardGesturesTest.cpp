@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "editor/EditorLayout.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(CardGesturesTest, TheOpenSettingsBarTakesTheTouchesOverItsArea) {
     harness.step(0.3f);
     Vec2 button = world(model().getRow(row).deleteButton.get());
     ASSERT_NEAR(button.y, 20, 1);
-    ASSERT_GT(button.x, FieldScene::trayWidth);
+    ASSERT_GT(button.x, EditorLayout::trayWidth);
     harness.tap(0, button.x, button.y);
     harness.step(0.5f);
     EXPECT_TRUE(model().isOnField(card));

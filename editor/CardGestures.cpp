@@ -207,7 +207,7 @@ void CardGestures::endTrayDrag() {
     trayTouchId = -1;
     overTrash = false;
     editor_.gestureLayer()->unschedule(autoscrollKey);
-    model.endDrag(/*keepDrift=*/true);
+    model.endDrag();
 }
 
 // ---- field cards ----
@@ -400,7 +400,7 @@ bool CardGestures::dropRemovedCards() {
         }
         trayGhost = nullptr;
         newFieldCard = nullptr;
-        model.endDrag(/*keepDrift=*/true);
+        model.endDrag();
     }
     return true;
 }

@@ -358,11 +358,9 @@ void FieldModel::unstick() {
     snapTarget = nullptr;
 }
 
-void FieldModel::endDrag(bool keepDrift) {
+void FieldModel::endDrag() {
     snapTarget = nullptr;
-    if (!keepDrift) {
-        snapDrift = Vec2();
-    }
+    snapDrift = Vec2();
     dragGroup.clear();
 }
 

@@ -102,10 +102,10 @@ class FieldModel {
     void stickToSlot(CardSprite* card);
     // Nothing is stuck any more; the drift gathered while stuck stays.
     void unstick();
-    // Nothing is held or stuck any more. keepDrift: the drift gathered while
-    // stuck stays (a drag out of the tray ends so; the next stuck drag
-    // starts from it).
-    void endDrag(bool keepDrift = false);
+    // Nothing is held or stuck any more, and the drift gathered while stuck
+    // is gone: the next card held on its slot lets go only after the full
+    // snap distance.
+    void endDrag();
 
     // Every program card on the field, attached or free, in creation order.
     engine::Vector<CardSprite*> fieldCards;

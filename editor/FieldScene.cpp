@@ -74,8 +74,9 @@ engine::Size sizeOf(engine::Node* node) {
 
 }  // namespace
 
-FieldScene* FieldScene::create(SaveData* data, LinkWorkers::Options linkOptions) {
-    return engine::createObject<FieldScene>(data, std::move(linkOptions));
+FieldScene* FieldScene::create(SaveData* data, LinkWorkers::Options linkOptions,
+                               VirtualBoardOptions boardOptions) {
+    return engine::createObject<FieldScene>(data, std::move(linkOptions), std::move(boardOptions));
 }
 
 FieldScene::FieldScene() = default;
@@ -90,7 +91,7 @@ FieldScene::~FieldScene() {
     loopBands_.reset();
 }
 
-bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions) {
+bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions, VirtualBoardOptions boardOptions) {
     if (!Layer::init()) {
         return false;
     }
@@ -175,7 +176,7 @@ bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions) {
         });
     registerListeners();
     gestures_->installRowButtonListeners();
-    boardView_ = std::make_unique<VirtualBoardView>(*this);
+    boardView_ = std::make_unique<VirtualBoardView>(*this, boardOptions);
 
     link_->startStartup();
     link_->fillManagerSlots([this] { play(); }, [this] { link_->startStop(); });

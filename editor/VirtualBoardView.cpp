@@ -38,14 +38,11 @@ VirtualBoardPort* virtualPort() {
 
 }  // namespace
 
-VirtualBoardView::ToneOutputFactory VirtualBoardView::makeToneOutput;
-bool VirtualBoardView::answersTransfers = true;
-
-VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
-    tone_ = makeToneOutput ? makeToneOutput() : std::make_unique<SdlToneOutput>();
+VirtualBoardView::VirtualBoardView(FieldScene& scene, const VirtualBoardOptions& options) : scene_(scene) {
+    tone_ = options.makeToneOutput ? options.makeToneOutput() : std::make_unique<SdlToneOutput>();
     if (VirtualBoardPort* port = virtualPort()) {
         port->wire()->clear();  // what a transfer of an editor left before wrote is not for this board
-        port->wire()->setAnswering(answersTransfers);
+        port->wire()->setAnswering(options.answersTransfers);
         // The board sleeps while nothing happens, so an idle editor draws no
         // frames; bytes written to it wake it on the main thread.
         std::weak_ptr<bool> alive = alive_;

@@ -39,7 +39,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         director->setOpenGLView(view);
     }
     director->setAnimationInterval(animationInterval);
-    view->setDesignResolutionSize(designWidth, designHeight, engine::ResolutionPolicy::SHOW_ALL);
+    view->setDesignResolutionSize(engine::designWidth, engine::designHeight,
+                                  engine::ResolutionPolicy::SHOW_ALL);
     director->setContentScaleFactor(contentScaleFactor);
 
     engine::Scene* scene = engine::Scene::create();

@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Color4B.h"
+#include "engine/DesignSize.h"
 
 namespace engine {
 class Node;
@@ -14,12 +15,12 @@ class Node;
 class AppDelegate : public engine::Application {
   public:
     static constexpr const char* windowTitle = "FennickApps";
-    static constexpr float windowWidth = 1024;
-    static constexpr float windowHeight = 768;
+    // The window's first size, which the user may change: it opens at the
+    // design size, one window point to one design point.
+    static constexpr float windowWidth = engine::designWidth;
+    static constexpr float windowHeight = engine::designHeight;
     static constexpr float frameZoomFactor = 1.0f;
     static constexpr bool windowResizable = true;
-    static constexpr float designWidth = 1024;
-    static constexpr float designHeight = 768;
     static constexpr float contentScaleFactor = 2.0f;
     static constexpr double animationInterval = 1.0 / 60;
     // Heard by the editor, which looks for serial ports again.

@@ -4,9 +4,11 @@
 // pictures, and every row holding a card. Undone when it goes out of scope.
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "cards/DeviceManager.h"
 #include "editor/FieldScene.h"
+#include "editor/VirtualBoardOptions.h"
 #include "engine/FileUtils.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
@@ -15,7 +17,8 @@
 
 class BenchEditor {
   public:
-    explicit BenchEditor(engine::HeadlessHarness& harness)
+    // boardOptions: how the board on screen runs (the real way by default).
+    explicit BenchEditor(engine::HeadlessHarness& harness, VirtualBoardOptions boardOptions = {})
         : folder_(engine::HeadlessHarness::makeTempDirectory()) {
         engine::FileUtils::getInstance()->setWritablePath(folder_);
         SaveDataManager::getInstance()->reload();
@@ -23,7 +26,7 @@ class BenchEditor {
         LinkWorkers::Options linkOptions;
         linkOptions.startThread = [](std::function<void()>) {};  // no port search in the way
         auto* scene = harness.runScene();
-        editor_ = FieldScene::create(nullptr, linkOptions);
+        editor_ = FieldScene::create(nullptr, linkOptions, std::move(boardOptions));
         if (!editor_) {
             return;
         }

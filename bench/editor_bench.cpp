@@ -73,7 +73,8 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
     auto* manager = FennickCardSerialManager::getInstance();
     manager->setBackend(port);
     manager->searchPorts(nullptr);
-    VirtualBoardView::makeToneOutput = [] {
+    VirtualBoardOptions boardOptions;
+    boardOptions.makeToneOutput = [] {
         struct Silent : ToneOutput {
             void play(int, double) override {}
             void silence() override {}
@@ -82,7 +83,7 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
     };
     {
         engine::HeadlessHarness harness;
-        BenchEditor bench(harness);
+        BenchEditor bench(harness, boardOptions);
         FieldScene* editor = bench.editor();
         if (!editor) {
             state.SkipWithError("the editor needs the pictures in build/resources");
@@ -106,7 +107,6 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
         }
         state.counters["running"] = editor->boardView().board().runningLine() ? 1 : 0;
     }
-    VirtualBoardView::makeToneOutput = {};
     manager->setBackend(std::make_shared<VirtualBoardPort>(std::make_shared<SystemSerialBackend>()));
 }
 

@@ -4,6 +4,7 @@
 
 #include "cards/DeviceManager.h"
 #include "editor/CardGestureHost.h"
+#include "editor/EditorLayout.h"
 #include "editor/FieldModel.h"
 #include "editor/InputCardSprite.h"
 #include "engine/CallFunc.h"
@@ -48,7 +49,7 @@ engine::Rect CardGestures::trashArea() const {
 
 bool CardGestures::overTrashOrTray(Vec2 location) const {
     // A card carried back onto the tray goes away too, as in block editors.
-    return trashArea().containsPoint(location) || location.x < FieldModel::kTrayWidth;
+    return trashArea().containsPoint(location) || location.x < EditorLayout::trayWidth;
 }
 
 bool CardGestures::trashTest(CardSprite* card, Vec2 location) {
@@ -152,7 +153,7 @@ void CardGestures::trayMoved(CardSprite* card, Touch* touch) {
     FieldModel& model = editor_.model();
     Vec2 p = trayGhost->getPosition();
     float zoom = editor_.getFieldView()->getZoom();
-    if (p.x < FieldModel::kTrayWidth + trayGhost->getContentSize().width / 2) {
+    if (p.x < EditorLayout::trayWidth + trayGhost->getContentSize().width / 2) {
         trayGhost->setPosition(p + touch->getDelta());
     } else if (newFieldCard) {
         model.dragCards(newFieldCard.get(), touch->getDelta() / zoom);
@@ -206,7 +207,7 @@ void CardGestures::endTrayDrag() {
     trayTouchId = -1;
     overTrash = false;
     editor_.gestureLayer()->unschedule(autoscrollKey);
-    model.endDrag(/*keepDrift=*/true);
+    model.endDrag();
 }
 
 // ---- field cards ----
@@ -235,7 +236,7 @@ bool CardGestures::fieldBegan(CardSprite* card, engine::EventListenerTouchOneByO
     // One drag at a time, also across the tray; a card hidden under the tray
     // is not taken through it.
     if (!card->getBoundingBox().containsPoint(p) || touchedCard || trayTouchId >= 0 ||
-        touch->getLocation().x < FieldModel::kTrayWidth) {
+        touch->getLocation().x < EditorLayout::trayWidth) {
         return false;
     }
     moveDistance = 0;
@@ -399,7 +400,7 @@ bool CardGestures::dropRemovedCards() {
         }
         trayGhost = nullptr;
         newFieldCard = nullptr;
-        model.endDrag(/*keepDrift=*/true);
+        model.endDrag();
     }
     return true;
 }

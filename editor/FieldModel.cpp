@@ -7,6 +7,7 @@
 
 #include "cards/CardCatalogue.h"
 #include "cards/DeviceManager.h"
+#include "editor/EditorLayout.h"
 #include "editor/InputCardSprite.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -357,11 +358,9 @@ void FieldModel::unstick() {
     snapTarget = nullptr;
 }
 
-void FieldModel::endDrag(bool keepDrift) {
+void FieldModel::endDrag() {
     snapTarget = nullptr;
-    if (!keepDrift) {
-        snapDrift = Vec2();
-    }
+    snapDrift = Vec2();
     dragGroup.clear();
 }
 
@@ -493,8 +492,8 @@ void FieldModel::dragCards(CardSprite* lead, Vec2 delta) {
     const float rightEdge =
         field->convertToWorldSpace(right->getPosition()).x + right->getContentSize().width * 0.5f * scale;
     const float screenRight = visibleSize().width - kRightMargin;
-    if ((snapDrift.x + delta.x) * scale + leftEdge < kTrayWidth) {
-        delta.x = (kTrayWidth - leftEdge) / scale - snapDrift.x;
+    if ((snapDrift.x + delta.x) * scale + leftEdge < EditorLayout::trayWidth) {
+        delta.x = (EditorLayout::trayWidth - leftEdge) / scale - snapDrift.x;
     } else if ((snapDrift.x + delta.x) * scale + rightEdge > screenRight) {
         delta.x = (screenRight - rightEdge) / scale - snapDrift.x;
     }

@@ -22,7 +22,6 @@
 class FieldModel {
   public:
     static constexpr int kRowCount = 40;
-    static constexpr float kTrayWidth = FieldRow::kTrayWidth;
     static constexpr float kRightMargin = 5;
     static constexpr float kSnapScreenDistance = 60;
     static constexpr int kNewCardZOrder = INT_MAX;
@@ -103,10 +102,10 @@ class FieldModel {
     void stickToSlot(CardSprite* card);
     // Nothing is stuck any more; the drift gathered while stuck stays.
     void unstick();
-    // Nothing is held or stuck any more. keepDrift: the drift gathered while
-    // stuck stays (a drag out of the tray ends so; the next stuck drag
-    // starts from it).
-    void endDrag(bool keepDrift = false);
+    // Nothing is held or stuck any more, and the drift gathered while stuck
+    // is gone: the next card held on its slot lets go only after the full
+    // snap distance.
+    void endDrag();
 
     // Every program card on the field, attached or free, in creation order.
     engine::Vector<CardSprite*> fieldCards;

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "editor/EditorLayout.h"
 #include "engine/Director.h"
 
 engine::Vec2 FieldRow::tileCentre(int index, float tileHeight) {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    const double x = (double(visible.width) - kTrayWidth) * 0.5 + kTrayWidth - 142;
+    const double x = (double(visible.width) - EditorLayout::trayWidth) * 0.5 + EditorLayout::trayWidth - 142;
     // In double so that forty rows down the pitch adds up exactly.
     const double top = double(visible.height) * 7.33 - 50;
     const double y = top - (index + 0.5) * double(tileHeight);

@@ -17,7 +17,6 @@ class FieldRow {
     static constexpr const char* kLineNumberDigits = "res/r_field_num.png";
     static constexpr const char* kAddButtonImage = "res/r_btn_add.png";
     static constexpr const char* kDeleteButtonImage = "res/r_btn_delete.png";
-    static constexpr float kTrayWidth = 275;
 
     // Builds row index into field; nothing when the tile or slot picture is
     // missing (the row geometry comes from their sizes).

@@ -9,6 +9,7 @@
 #include "cards/LocalizedResources.h"
 #include "editor/CardGestures.h"
 #include "editor/DraggedCardsLayer.h"
+#include "editor/EditorLayout.h"
 #include "editor/FieldUndo.h"
 #include "editor/LoopBandView.h"
 #include "editor/NumberEntry.h"
@@ -19,6 +20,7 @@
 #include "editor/ThumbnailPose.h"
 #include "editor/VirtualBoardView.h"
 #include "engine/Application.h"
+#include "engine/DesignSize.h"
 #include "engine/Director.h"
 #include "engine/EventCustom.h"
 #include "engine/EventDispatcher.h"
@@ -48,8 +50,12 @@ const Color4B sky{105, 208, 238, 255};
 const Color4B white{255, 255, 255, 255};
 // Small print on the white bar: a deep blue that reads at 7:1 on white.
 const Color4B smallPrint{0, 90, 140, 255};
-constexpr float W = FieldScene::screenWidth;
-constexpr float H = FieldScene::screenHeight;
+constexpr float W = engine::designWidth;
+constexpr float H = engine::designHeight;
+constexpr float trayWidth = EditorLayout::trayWidth;
+constexpr float settingsBarHeight = EditorLayout::settingsBarHeight;
+// The sky-blue bar across the tray's top, under the card-set tabs.
+constexpr float trayTopBarHeight = 53;
 constexpr const char* foregroundEvent = "FENNICK_EVENT_ENTER_FORGROUND";
 constexpr int thumbnailSide = 285;
 constexpr float thumbnailShift = 137;
@@ -68,8 +74,9 @@ engine::Size sizeOf(engine::Node* node) {
 
 }  // namespace
 
-FieldScene* FieldScene::create(SaveData* data, LinkWorkers::Options linkOptions) {
-    return engine::createObject<FieldScene>(data, std::move(linkOptions));
+FieldScene* FieldScene::create(SaveData* data, LinkWorkers::Options linkOptions,
+                               VirtualBoardOptions boardOptions) {
+    return engine::createObject<FieldScene>(data, std::move(linkOptions), std::move(boardOptions));
 }
 
 FieldScene::FieldScene() = default;
@@ -84,7 +91,7 @@ FieldScene::~FieldScene() {
     loopBands_.reset();
 }
 
-bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions) {
+bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions, VirtualBoardOptions boardOptions) {
     if (!Layer::init()) {
         return false;
     }
@@ -169,7 +176,7 @@ bool FieldScene::init(SaveData* data, LinkWorkers::Options linkOptions) {
         });
     registerListeners();
     gestures_->installRowButtonListeners();
-    boardView_ = std::make_unique<VirtualBoardView>(*this);
+    boardView_ = std::make_unique<VirtualBoardView>(*this, boardOptions);
 
     link_->startStartup();
     link_->fillManagerSlots([this] { play(); }, [this] { link_->startStop(); });
@@ -218,29 +225,30 @@ void FieldScene::buildTray(engine::Layer* trayLayer) {
     trayPanel = engine::LayerColor::create(white, trayWidth, H);
     trayLayer->addChild(trayPanel);
     // Between the two arrows, so that neither covers a card's caption.
-    trayView = FieldScrollView::create(engine::Size(trayWidth - 10, H - 53 - 5 - 2 * trayArrowRoom));
+    trayView =
+        FieldScrollView::create(engine::Size(trayWidth - 10, H - trayTopBarHeight - 5 - 2 * trayArrowRoom));
     trayView->setPosition(5, 5 + trayArrowRoom);
     trayView->setScrollAxes(ScrollAxes::Vertical);
     trayView->elastic = false;
     trayPanel->addChild(trayView);
     rebuildTray();
 
-    trayPanel->addChild(colourBar(sky, trayWidth, 53, 0, H - 53));
+    trayPanel->addChild(colourBar(sky, trayWidth, trayTopBarHeight, 0, H - trayTopBarHeight));
     trayPanel->addChild(colourBar(sky, trayWidth, 5, 0, 0));
     trayPanel->addChild(colourBar(sky, 5, H, 0, 0));
 
     menuUp = engine::Sprite::create("res/menuup.png");
-    menuUp->setPosition(137.5f, H - sizeOf(menuUp).height / 2 - 53 + 5);
+    menuUp->setPosition(trayWidth / 2, H - sizeOf(menuUp).height / 2 - trayTopBarHeight + 5);
     trayPanel->addChild(menuUp);
     menuDown = engine::Sprite::create("res/menudown.png");
-    menuDown->setPosition(137.5f, sizeOf(menuDown).height / 2);
+    menuDown->setPosition(trayWidth / 2, sizeOf(menuDown).height / 2);
     trayPanel->addChild(menuDown);
 
     auto* device = DeviceManager::getInstance();
     for (uint32_t set = 0; set < CardCatalogue::cardSetCount; ++set) {
         auto* tab = engine::Sprite::create(device->getSetTabImage(set));
         engine::Size size = sizeOf(tab);
-        float x = set == 0 ? size.width / 2 + 5 : set == 1 ? 137.5f : trayWidth - size.width / 2 - 5;
+        float x = set == 0 ? size.width / 2 + 5 : set == 1 ? trayWidth / 2 : trayWidth - size.width / 2 - 5;
         tab->setPosition(x, H - size.height / 2 - 5);
         tab->setTag(static_cast<int>(set));
         trayPanel->addChild(tab);
@@ -251,10 +259,10 @@ void FieldScene::buildTray(engine::Layer* trayLayer) {
 void FieldScene::buildSettingsBar() {
     settingsBar = engine::Layer::create();
     auto* inner = engine::Layer::create();
-    inner->setContentSize(engine::Size(W - trayWidth, 96));
+    inner->setContentSize(engine::Size(W - trayWidth, settingsBarHeight));
     inner->setPosition(trayWidth, 0);
-    inner->addChild(engine::LayerColor::create(white, W - trayWidth, 96));
-    inner->addChild(colourBar(sky, W - trayWidth, 66, 0, 30));
+    inner->addChild(engine::LayerColor::create(white, W - trayWidth, settingsBarHeight));
+    inner->addChild(colourBar(sky, W - trayWidth, settingsBarHeight - 30, 0, 30));
     settingsBar->addChild(inner);
     // The bar takes every touch on its area, so that none reaches the row
     // buttons hidden below it; its own controls lie above and come first.
@@ -266,7 +274,7 @@ void FieldScene::buildSettingsBar() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(barListener, inner);
 
     auto* port = engine::Sprite::create("res/r_port.png");
-    port->setPosition(sizeOf(port).width / 2 + 280, 61);
+    port->setPosition(trayWidth + 5 + sizeOf(port).width / 2, 61);
     settingsBar->addChild(port);
     portInput = engine::Sprite::create("res/r_port_input.png");
     portInput->setPosition(port->getPositionX() + sizeOf(port).width / 2 + 10 + sizeOf(portInput).width / 2,
@@ -293,15 +301,15 @@ void FieldScene::buildSettingsBar() {
     auto* version = engine::Label::createWithSystemFont(versionText, "Helvetica", 12);
     version->setTextColor(smallPrint);
     version->setAnchorPoint(Vec2(0, 0));
-    version->setPosition(278, 10);
+    version->setPosition(trayWidth + 3, 10);
     settingsBar->addChild(version);
 
     auto* tabBack = engine::Sprite::create("res/r_setting_back1.png");
-    tabBack->setPosition(W - sizeOf(tabBack).width / 2, 96 + sizeOf(tabBack).height / 2);
+    tabBack->setPosition(W - sizeOf(tabBack).width / 2, settingsBarHeight + sizeOf(tabBack).height / 2);
     settingsBar->addChild(tabBack);
     settingsTab = engine::Sprite::create(settingsOpenPicture);
     settingsTab->setPosition(W - sizeOf(settingsTab).width / 2 - 10,
-                             96 + sizeOf(settingsTab).height / 2 + 10);
+                             settingsBarHeight + sizeOf(settingsTab).height / 2 + 10);
     settingsBar->addChild(settingsTab);
 
     settingsBar->setPosition(0, settingsClosedY);
@@ -333,7 +341,7 @@ void FieldScene::buildRightPanel() {
     backButton->setPosition(W - sizeOf(backButton).width / 2 - 10, H - sizeOf(backButton).height / 2 - 10);
     addChild(backButton);
 
-    addChild(colourBar(sky, 5, H, 270, 0));
+    addChild(colourBar(sky, 5, H, trayWidth - 5, 0));
     addChild(colourBar(sky, W - trayWidth, 5, trayWidth, H - 5));
     addChild(colourBar(sky, 5, H, W - 5, 0));
     addChild(colourBar(sky, W - trayWidth, 5, trayWidth, 0));

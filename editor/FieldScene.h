@@ -7,6 +7,7 @@
 #include "editor/CardGestureHost.h"
 #include "editor/CardSprite.h"
 #include "editor/FieldModel.h"
+#include "editor/VirtualBoardOptions.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
 #include "engine/LabelAtlas.h"
@@ -39,9 +40,6 @@ class VirtualBoardView;
 // once.
 class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public CardGestureHost {
   public:
-    static constexpr float screenWidth = 1024;
-    static constexpr float screenHeight = 768;
-    static constexpr float trayWidth = 275;
     static constexpr float settingsClosedY = -92;
     static constexpr const char* copyrightUrl = "https://fennickapps.example/copyright";
     static constexpr const char* versionText = "Ver 1.1.1";
@@ -56,10 +54,12 @@ class FieldScene : public engine::Layer, public FieldScrollViewDelegate, public 
     static constexpr int noticeZOrder = 1000;
 
     // data: the program to edit; null starts a new program. linkOptions: how
-    // the board link's workers run; empty members take the real ones (tests
-    // run them on their own terms).
-    static FieldScene* create(SaveData* data, LinkWorkers::Options linkOptions = {});
-    bool init(SaveData* data, LinkWorkers::Options linkOptions = {});
+    // the board link's workers run, boardOptions: how the board on screen
+    // does; empty members take the real ones (tests run them on their own
+    // terms).
+    static FieldScene* create(SaveData* data, LinkWorkers::Options linkOptions = {},
+                              VirtualBoardOptions boardOptions = {});
+    bool init(SaveData* data, LinkWorkers::Options linkOptions = {}, VirtualBoardOptions boardOptions = {});
 
     void rebuildTray();
     void switchCardSet(int32_t cardSet);

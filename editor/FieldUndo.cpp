@@ -6,6 +6,7 @@
 
 #include "cards/DeviceManager.h"
 #include "editor/CardGestures.h"
+#include "editor/EditorLayout.h"
 #include "editor/FieldScene.h"
 #include "editor/NumberEntry.h"
 #include "editor/SavedProgramLoader.h"
@@ -18,10 +19,10 @@ using engine::Vec2;
 namespace {
 
 // Bottom left of the field, clear of the rows' buttons, of the tray and of
-// the settings bar when it is open (96 points high).
+// the settings bar when it is open.
 constexpr float buttonMargin = 12;
 constexpr float buttonGap = 10;
-constexpr float buttonsBottom = 96 + 14;
+constexpr float buttonsBottom = EditorLayout::settingsBarHeight + 14;
 
 }  // namespace
 
@@ -32,7 +33,7 @@ FieldUndo::FieldUndo(FieldScene& editor) : editor_(editor) {
     if (undoButton_ && redoButton_) {
         const engine::Size size = undoButton_->getContentSize();
         const float y = buttonsBottom + size.height / 2;
-        undoButton_->setPosition(FieldScene::trayWidth + buttonMargin + size.width / 2, y);
+        undoButton_->setPosition(EditorLayout::trayWidth + buttonMargin + size.width / 2, y);
         redoButton_->setPosition(undoButton_->getPositionX() + size.width + buttonGap, y);
         editor_.addChild(undoButton_.get());
         editor_.addChild(redoButton_.get());

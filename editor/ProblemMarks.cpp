@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cards/LocalizedResources.h"
+#include "engine/DesignSize.h"
 #include "link/ProgramCheck.h"
 
 using engine::Vec2;
@@ -16,7 +17,7 @@ constexpr float messageFontSize = 22;
 constexpr float messagePadding = 10;
 // The middle of the field between the tray and the player panel, near the top.
 constexpr float messageX = 590;
-constexpr float messageY = 768 - 50;
+constexpr float messageY = engine::designHeight - 50;
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "editor/SaveProblemSign.h"
 
 #include "cards/LocalizedResources.h"
+#include "editor/EditorLayout.h"
 #include "engine/Color3B.h"
+#include "engine/DesignSize.h"
 #include "engine/FadeIn.h"
 #include "engine/Label.h"
 
@@ -19,7 +21,7 @@ SaveProblemSign::SaveProblemSign(engine::Node* editor, std::function<void()> ret
     : editor_(editor), retry_(std::move(retry)) {
     // Orange with white writing, at the top of the field, where a child looks.
     sign_ = engine::LayerColor::create(engine::Color4B(240, 120, 40, 235), signWidth, signHeight);
-    sign_->setPosition(engine::Vec2(275 + 20, 768 - signHeight - 20));
+    sign_->setPosition(engine::Vec2(EditorLayout::trayWidth + 20, engine::designHeight - signHeight - 20));
     auto* text = label_ = engine::Label::createWithSystemFont(
         LocalizedResources::getInstance()->pick("ほぞんできません", "Can't save"), "Helvetica", 24,
         engine::Size(signWidth, signHeight), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);

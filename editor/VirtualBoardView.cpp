@@ -5,6 +5,7 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "editor/FieldScene.h"
+#include "engine/DesignSize.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -37,14 +38,11 @@ VirtualBoardPort* virtualPort() {
 
 }  // namespace
 
-VirtualBoardView::ToneOutputFactory VirtualBoardView::makeToneOutput;
-bool VirtualBoardView::answersTransfers = true;
-
-VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
-    tone_ = makeToneOutput ? makeToneOutput() : std::make_unique<SdlToneOutput>();
+VirtualBoardView::VirtualBoardView(FieldScene& scene, const VirtualBoardOptions& options) : scene_(scene) {
+    tone_ = options.makeToneOutput ? options.makeToneOutput() : std::make_unique<SdlToneOutput>();
     if (VirtualBoardPort* port = virtualPort()) {
         port->wire()->clear();  // what a transfer of an editor left before wrote is not for this board
-        port->wire()->setAnswering(answersTransfers);
+        port->wire()->setAnswering(options.answersTransfers);
         // The board sleeps while nothing happens, so an idle editor draws no
         // frames; bytes written to it wake it on the main thread.
         std::weak_ptr<bool> alive = alive_;
@@ -79,7 +77,7 @@ VirtualBoardView::VirtualBoardView(FieldScene& scene) : scene_(scene) {
     button_ = engine::Sprite::create(LocalizedResources::getInstance()->translate("res/r_vboard_button.png"));
     if (button_) {
         // Above the open settings bar's tab, which must stay free to close the bar.
-        button_->setPosition(FieldScene::screenWidth - 75, FieldScene::screenHeight / 2 - 215);
+        button_->setPosition(engine::designWidth - 75, engine::designHeight / 2 - 215);
         scene_.addChild(button_.get());
         PressListener::attach(button_.get(), [this] { panelOpen() ? closePanel() : openPanel(); });
     }

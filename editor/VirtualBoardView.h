@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "editor/VirtualBoardOptions.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
@@ -21,15 +22,7 @@ class FieldScene;
 // when a transfer goes to the board on screen.
 class VirtualBoardView {
   public:
-    using ToneOutputFactory = std::function<std::unique_ptr<ToneOutput>()>;
-    // Where the beeps of editors made from now on go; empty takes SDL's audio.
-    static ToneOutputFactory makeToneOutput;
-    // Whether the board on screen answers the transfers of editors made from
-    // now on. It can only when the transfer runs beside the frames; tests
-    // that run a transfer on the frames' own thread turn it off.
-    static bool answersTransfers;
-
-    explicit VirtualBoardView(FieldScene& scene);
+    explicit VirtualBoardView(FieldScene& scene, const VirtualBoardOptions& options = {});
     ~VirtualBoardView();
     VirtualBoardView(const VirtualBoardView&) = delete;
     VirtualBoardView& operator=(const VirtualBoardView&) = delete;

@@ -5,6 +5,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Color4B.h"
+#include "engine/DesignSize.h"
 #include "engine/EventDispatcher.h"
 #include "engine/InputRouter.h"
 #include "engine/RefPtr.h"
@@ -127,7 +128,7 @@ class Director {
     RefPtr<GLView> view_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
-    Size designSize_{1024, 768};
+    Size designSize_{designWidth, designHeight};
     float contentScaleFactor_ = 2.0f;
     double animationInterval_ = 1.0 / 60;
     bool animating_ = true;

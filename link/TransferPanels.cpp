@@ -4,6 +4,7 @@
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
 #include "engine/CallFunc.h"
+#include "engine/DesignSize.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr float editorWidth = 1024;
-constexpr float editorHeight = 768;
+constexpr float editorWidth = engine::designWidth;
+constexpr float editorHeight = engine::designHeight;
 
 engine::Sprite* turningSpinner() {
     auto* spinner = engine::Sprite::create("res/r_loading.png");

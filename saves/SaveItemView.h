@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DesignSize.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -14,7 +15,8 @@
 class SaveItemView : public engine::Node {
   public:
     static constexpr float tileWidth = 300;
-    static constexpr float tileHeight = 768;
+    // A column the full height of the screen.
+    static constexpr float tileHeight = engine::designHeight;
     // A saved program's picture is shown this many points wide, in a frame.
     static constexpr float thumbnailPoints = 285;
     static constexpr const char* framePicture = "res/r_record_frame.png";

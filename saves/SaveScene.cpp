@@ -24,8 +24,8 @@ int32_t SaveScene::savedOffset = 0;
 bool SaveScene::toldLockedOut = false;
 
 namespace {
-constexpr float screenWidth = 1024;
-constexpr float screenHeight = 768;
+constexpr float screenWidth = engine::designWidth;
+constexpr float screenHeight = engine::designHeight;
 const engine::Color4B sky{105, 208, 238, 255};
 // Typed titles: dark ink on the white title box.
 const engine::Color4B titleInk{25, 35, 60, 255};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Color3B.h"
+#include "engine/DesignSize.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FadeOut.h"
@@ -16,8 +17,8 @@
 #include "widgets/PressListener.h"
 
 namespace {
-constexpr float designWidth = 1024;
-constexpr float designHeight = 768;
+constexpr float designWidth = engine::designWidth;
+constexpr float designHeight = engine::designHeight;
 }  // namespace
 
 AlertView* AlertView::create(const std::string& message) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "editor/EditorLayout.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(CardGesturesTest, TheOpenSettingsBarTakesTheTouchesOverItsArea) {
     harness.step(0.3f);
     Vec2 button = world(model().getRow(row).deleteButton.get());
     ASSERT_NEAR(button.y, 20, 1);
-    ASSERT_GT(button.x, FieldScene::trayWidth);
+    ASSERT_GT(button.x, EditorLayout::trayWidth);
     harness.tap(0, button.x, button.y);
     harness.step(0.5f);
     EXPECT_TRUE(model().isOnField(card));
@@ -163,6 +164,59 @@ TEST_F(CardGesturesTest, TheOpenSettingsBarTakesTheTouchesOverItsArea) {
     harness.tap(0, button.x, button.y);
     harness.step(0.5f);
     EXPECT_FALSE(model().isOnField(card));
+}
+
+// A card that snapped onto a row on its way out of the tray and was then
+// nudged, still stuck, ends its drag with a drift gathered while stuck. The
+// next card taken from a row must start from none: it stays on its slot until
+// the finger is the full snap distance away, then lands right under it.
+TEST_F(CardGesturesTest, ANudgeOfACardOutOfTheTrayIsForgottenByTheNextDrag) {
+    struct Case {
+        const char* name;
+        bool rowDeletedMeanwhile;  // a second finger deletes the new card's row
+    };
+    for (const Case& c :
+         {Case{"let go on its row", false}, Case{"its row deleted by a second finger", true}}) {
+        SCOPED_TRACE(c.name);
+        openEditor();
+        CardSprite* other = put("led0", 3);
+        Vec2 finger = slotSpot(1);
+        CardSprite* made = holdOutOfTray("led1", finger);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(model().rowOf(made), 1);
+        slide(finger, finger + Vec2(30, 0), 3);  // well inside the snap distance
+        finger += Vec2(30, 0);
+        ASSERT_EQ(model().rowOf(made), 1) << "still stuck";
+        if (c.rowDeletedMeanwhile) {
+            Vec2 button = world(model().getRow(1).deleteButton.get());
+            harness.tap(1, button.x, button.y);
+            harness.step(1.0f);
+            ASSERT_FALSE(model().isOnField(made));
+        }
+        harness.touchEnded(0, finger.x, finger.y);
+        harness.stepFrames(2);
+        expectNoDragState();
+
+        const int row = model().rowOf(other);
+        ASSERT_GE(row, 0);
+        const Vec2 start = world(other);
+        harness.touchBegan(0, start.x, start.y);
+        harness.step(0.1f);
+        ASSERT_TRUE(editor->gestures().isDragging());
+        const float snap = FieldModel::kSnapScreenDistance;
+        slide(start, start + Vec2(snap - 10, 0), 10);
+        EXPECT_EQ(model().rowOf(other), row) << "let go before the snap distance";
+        EXPECT_EQ(world(other), start) << "moved off its slot";
+        slide(start + Vec2(snap - 10, 0), start + Vec2(snap + 20, 0), 6);
+        EXPECT_EQ(model().rowOf(other), -1);
+        EXPECT_NEAR(world(other).x, start.x + snap + 20, 0.5f) << "not under the finger";
+        EXPECT_NEAR(world(other).y, start.y, 0.5f);
+        harness.touchEnded(0, start.x + snap + 20, start.y);
+        harness.stepFrames(2);
+        expectNoDragState();
+        editor->removeFromParent();
+        editor = nullptr;
+    }
 }
 
 }  // namespace

@@ -45,12 +45,12 @@ class EditorFixture : public ::testing::Test {
         linkOptions.startThread = [](std::function<void()> body) { body(); };
         linkOptions.makePauser = [this] { return backend->pauser(); };
         // The board on screen runs on the frames, which do not run during such a transfer.
-        VirtualBoardView::answersTransfers = false;
+        boardOptions.answersTransfers = false;
     }
     void TearDown() override {
         editor = nullptr;
         linkOptions = {};  // the tests' workers may hold their locals
-        VirtualBoardView::answersTransfers = true;
+        boardOptions = {};
         FennickCardSerialManager::getInstance()->setBackend(std::make_shared<SystemSerialBackend>());
         engine::FileUtils::getInstance()->setWritablePath(previousWritable);
         engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
@@ -61,7 +61,7 @@ class EditorFixture : public ::testing::Test {
 
     void openEditor(SaveData* data = nullptr) {
         auto* scene = harness.runScene();
-        editor = FieldScene::create(data, linkOptions);
+        editor = FieldScene::create(data, linkOptions, boardOptions);
         ASSERT_NE(editor.get(), nullptr) << "the editor needs the pictures in build/resources";
         scene->addChild(editor.get());
         harness.stepFrames(2);
@@ -154,5 +154,6 @@ class EditorFixture : public ::testing::Test {
     engine::RefPtr<FieldScene> editor;
     // How the editor's link workers run; openEditor hands them to the editor.
     LinkWorkers::Options linkOptions;
+    VirtualBoardOptions boardOptions;
     std::shared_ptr<RecordingSerialBackend> backend;
 };

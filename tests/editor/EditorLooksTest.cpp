@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "EditorFixture.h"
+#include "editor/EditorLayout.h"
 #include "editor/InputCardSprite.h"
 #include "editor/NumberEntry.h"
 #include "editor/ProblemMarks.h"
+#include "engine/DesignSize.h"
 #include "engine/Director.h"
 #include "engine/EditBox.h"
 #include "engine/TextureCache.h"
@@ -86,7 +88,7 @@ TEST_F(EditorLooksTest, TheTrashAndTheCarriedCardShowOverTheRightPanel) {
     // The card under the finger is drawn over the panel: its centre shows the card's picture, not the
     // panel's.
     const Vec2 centre = world(card);
-    ASSERT_GT(centre.x, FieldScene::screenWidth - 150);
+    ASSERT_GT(centre.x, engine::designWidth - 150);
     int cardLike = 0;
     for (float dx = -40; dx <= 40; dx += 10) {
         cardLike += harness.pixelAt(before, centre.x + dx, centre.y - 30) !=
@@ -146,7 +148,7 @@ TEST_F(EditorLooksTest, ATouchOnTheTrayNeverTakesAFieldCardHiddenUnderIt) {
     card->setPosition(card->getPosition() - Vec2(card->getPosition().x - 60, 0));
     harness.stepFrames(1);
     Vec2 at = world(card);
-    ASSERT_LT(at.x, FieldScene::trayWidth);
+    ASSERT_LT(at.x, EditorLayout::trayWidth);
     harness.touchBegan(0, at.x, at.y);
     harness.step(0.2f);
     EXPECT_FALSE(editor->gestures().isDragging());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "editor/EditorLayout.h"
 #include "editor/FieldHistory.h"
 #include "editor/FieldUndo.h"
 #include "editor/InputCardSprite.h"
@@ -242,7 +243,7 @@ TEST_F(FieldUndoTest, KeysAndButtonsUndoARealDropAndRedoIt) {
     EXPECT_EQ(redoButton->getOpacity(), FieldUndo::unavailableOpacity);
     // Above the settings bar even when it is open, right of the tray.
     EXPECT_GT(PressListener::worldBoundingBox(undoButton).getMinY(), 96);
-    EXPECT_GT(PressListener::worldBoundingBox(undoButton).getMinX(), FieldScene::trayWidth);
+    EXPECT_GT(PressListener::worldBoundingBox(undoButton).getMinX(), EditorLayout::trayWidth);
     harness.tap(0, world(undoButton).x, world(undoButton).y);
     harness.tap(0, world(undoButton).x, world(undoButton).y);
     harness.stepFrames(2);

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "editor/NumberEntry.h"
 #include "editor/ProblemMarks.h"
+#include "engine/DesignSize.h"
 #include "engine/EditBox.h"
 #include "engine/LayerColor.h"
 #include "link/TransferPanels.h"
@@ -158,11 +159,11 @@ TEST_F(ProgramCheckOnPlayTest, ARemovedCardTakesItsMarkAlongAndAFarCardIsScrolle
     CardSprite* end = put("loop_3_end", 34);
     editor->getFieldView()->setScrollOffset(Vec2(0, editor->getFieldView()->lowestOffset().y), false);
     harness.stepFrames(1);
-    ASSERT_TRUE(world(end).y < 0 || world(end).y > FieldScene::screenHeight) << "starts out of view";
+    ASSERT_TRUE(world(end).y < 0 || world(end).y > engine::designHeight) << "starts out of view";
     pressPlay();
     ASSERT_TRUE(framed(end));
     EXPECT_GT(world(end).y, 100);
-    EXPECT_LT(world(end).y, FieldScene::screenHeight - 100);
+    EXPECT_LT(world(end).y, engine::designHeight - 100);
 
     model().removeCard(end);
     editor->saveField();

@@ -45,13 +45,7 @@ class VirtualBoardViewTest : public EditorFixture {
         linkOptions.makePauser = [this] {
             return [this](std::int32_t ms) { clock += std::int64_t{ms} * 1000; };
         };
-        VirtualBoardView::makeToneOutput = [this] {
-            return std::make_unique<RecordingTone>(tones, silences);
-        };
-    }
-    void TearDown() override {
-        VirtualBoardView::makeToneOutput = {};
-        EditorFixture::TearDown();
+        boardOptions.makeToneOutput = [this] { return std::make_unique<RecordingTone>(tones, silences); };
     }
 
     // Opens the editor after a search (only the first editor of a process

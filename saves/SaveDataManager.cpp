@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <unordered_set>
 
 #include "cards/LocalizedResources.h"
@@ -594,16 +595,24 @@ void SaveDataManager::saveImage(SaveData* data, engine::RenderTexture* texture,
     // Only for a program whose file is on disk, in a folder this copy owns.
     if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && datas.contains(data) &&
         !unwritten_.contains(data) && !unreadable_.contains(data)) {
-        writer_.finish();
-        auto* files = FileUtils::getInstance();
-        files->createDirectory(writableFolder() + folderName);
-        auto png = texture->encodePng(true);
-        if (!png) {
-            std::cerr << "fennickapps: the thumbnail could not be made\n";
-        } else if (!files->writeStringToFile(*png, writableFolder() + data->imagepath)) {
-            std::cerr << "fennickapps: could not save " << writableFolder() + data->imagepath << ": "
-                      << std::strerror(files->lastWriteError()) << "\n";
-        }
+        FileUtils::getInstance()->createDirectory(writableFolder() + folderName);
+        // The pixels are read back here, where drawing happens; the encoding
+        // and the write go to the writer, after the program's file.
+        std::shared_ptr<SDL_Surface> pixels(texture->readPixels().release(), engine::SurfaceDeleter{});
+        const bool alpha = texture->getTexture()->getPixelFormat() != engine::Texture2D::PixelFormat::RGB888;
+        const std::string full = writableFolder() + data->imagepath;
+        writer_.writeMade(
+            full, [pixels, alpha] { return engine::RenderTexture::encodePng(pixels.get(), alpha); },
+            [full, done](int error) {
+                if (error != 0 && error != EINVAL) {
+                    std::cerr << "fennickapps: could not save " << full << ": " << std::strerror(error)
+                              << "\n";
+                }
+                if (done) {
+                    done();
+                }
+            });
+        return;
     }
     if (done) {
         done();

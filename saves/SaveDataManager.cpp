@@ -1,6 +1,5 @@
 #include "saves/SaveDataManager.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,13 +10,15 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "cards/LocalizedResources.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Platform.h"
 #include "engine/PropertyList.h"
 #include "engine/RefPtr.h"
+#include "engine/Scheduler.h"
 
 namespace {
 
@@ -27,54 +28,11 @@ using engine::ValueMap;
 using engine::ValueVector;
 
 std::string programPath(int32_t number) {
-    return std::string(SaveDataManager::folderName) + "/" + std::to_string(number) + ".plist";
+    return SaveListReader::programPath(number);
 }
 
 std::string imagePath(int32_t number) {
-    return std::string(SaveDataManager::folderName) + "/img" + std::to_string(number) + ".png";
-}
-
-// The number of a program file name "N.plist", if it is one.
-std::optional<int32_t> numberOfProgramFile(const std::string& name) {
-    const std::string suffix = ".plist";
-    if (name.size() <= suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        return std::nullopt;
-    }
-    std::string digits = name.substr(0, name.size() - suffix.size());
-    if (digits.empty() || digits.size() > 10 || digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    long long number = std::stoll(digits);
-    if (number < 1 || number > SaveDataManager::maxIdentifier) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(number);
-}
-
-// The program file carries its title in a last entry of its own, so that a
-// program missing from the list can be listed again under its name. Card
-// readers skip it: it has no "tab" and "index".
-constexpr const char* titleKey = "title";
-
-bool isTitleEntry(const Value& element) {
-    if (element.getType() != Value::Type::map) {
-        return false;
-    }
-    const ValueMap& entry = element.asValueMap();
-    return entry.count(titleKey) == 1 && entry.count("tab") == 0 && entry.count("index") == 0;
-}
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* directory = ::opendir(folder.c_str())) {
-        while (dirent* item = ::readdir(directory)) {
-            names.emplace_back(item->d_name);
-        }
-        ::closedir(directory);
-    }
-    return names;
+    return SaveListReader::imagePath(number);
 }
 
 }  // namespace
@@ -89,19 +47,186 @@ SaveDataManager* SaveDataManager::getInstance() {
 }
 
 bool SaveDataManager::init() {
-    loadList();
-    return true;
+    return true;  // the folder is opened on first use
 }
 
 void SaveDataManager::reload() {
     writer_.finish();
-    datas.clear();
+    slots_.clear();
+    datasView_.clear();
     unwritten_.clear();
     unreadable_.clear();
     lastid = 0;
     listPending_ = false;
     failure_.reset();
-    loadList();
+    {
+        std::lock_guard<std::mutex> lock(loadedLock_);
+        loaded_.reset();
+    }
+    ++loadGeneration_;  // a reading handed back late is not this folder's
+    loading_ = Loading::notStarted;
+    start();
+}
+
+void SaveDataManager::ensureStarted() {
+    if (loading_ == Loading::notStarted) {
+        start();
+    }
+}
+
+void SaveDataManager::ensureLoaded() {
+    ensureStarted();
+    if (loading_ == Loading::firstTiles) {
+        writer_.finish();
+        adoptLoaded();
+    }
+}
+
+void SaveDataManager::start() {
+    const std::string writable = writableFolder();
+    FileUtils::getInstance()->createDirectory(writable + folderName);
+    lockedOut_ = !acquireLock(writable + folderName);
+    if (lockedOut_) {
+        failWith(Failure::Kind::locked, 0, writable + folderName);
+    }
+    if (!writer_.isInBackground()) {
+        adopt(SaveListReader::readFolder(writable, lockedOut_, clock));
+        return;
+    }
+    // The first tiles now, from the list's head; the rest from the writer's
+    // thread, first in its line, so no write comes before it.
+    loading_ = Loading::firstTiles;
+    for (SaveListReader::Entry& entry : SaveListReader::readHead(writable + listFileName, headEntries)) {
+        SaveData* record = recordFrom(std::move(entry));
+        early_.pushBack(record);
+        slots_.push_back(Slot{record, {}});
+    }
+    const unsigned generation = loadGeneration_;
+    writer_.perform([this, writable, generation, lockedOut = lockedOut_, clock = clock] {
+        SaveListReader::Folder folder = SaveListReader::readFolder(writable, lockedOut, clock);
+        {
+            std::lock_guard<std::mutex> lock(loadedLock_);
+            loaded_ = std::move(folder);
+        }
+        engine::Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, generation] {
+            if (generation == loadGeneration_) {
+                adoptLoaded();
+            }
+        });
+    });
+}
+
+void SaveDataManager::adoptLoaded() {
+    std::optional<SaveListReader::Folder> folder;
+    {
+        std::lock_guard<std::mutex> lock(loadedLock_);
+        folder.swap(loaded_);
+    }
+    if (folder && loading_ == Loading::firstTiles) {
+        adopt(std::move(*folder));
+    }
+}
+
+void SaveDataManager::adopt(SaveListReader::Folder folder) {
+    // The records made from the head stay the records of their programs:
+    // tiles, a selection or an editor may hold them already.
+    std::unordered_map<std::string, SaveData*> early;
+    for (Slot& slot : slots_) {
+        if (slot.record) {
+            early.emplace(slot.record->path, slot.record.get());
+        }
+    }
+    std::vector<Slot> slots;
+    slots.reserve(folder.entries.size());
+    bool replaced = false;
+    for (SaveListReader::Entry& entry : folder.entries) {
+        Slot slot;
+        if (auto found = early.find(entry.path); found != early.end()) {
+            slot.record = found->second;
+            early.erase(found);
+        } else {
+            slot.entry = std::move(entry);
+        }
+        if (slots.size() < slots_.size() && slots_[slots.size()].record != slot.record) {
+            replaced = true;
+        }
+        slots.push_back(std::move(slot));
+    }
+    replaced = replaced || !early.empty() || slots.size() < slots_.size();
+    slots_ = std::move(slots);
+    lastid = std::max(lastid, folder.lastid);
+    loading_ = Loading::done;
+    if (folder.listNeedsWriting && !lockedOut_) {
+        saveList();
+    }
+    if (listListener_) {
+        listListener_(replaced);
+    }
+}
+
+SaveData* SaveDataManager::recordFrom(SaveListReader::Entry&& entry) {
+    SaveData* record = SaveData::create();
+    record->identifier = entry.identifier;
+    record->title = std::move(entry.title);
+    record->path = std::move(entry.path);
+    record->imagepath = std::move(entry.imagepath);
+    record->modify = std::move(entry.modify);
+    return record;
+}
+
+std::size_t SaveDataManager::count() {
+    ensureStarted();
+    return slots_.size();
+}
+
+SaveData* SaveDataManager::dataAt(std::size_t index) {
+    ensureStarted();
+    if (index >= slots_.size()) {
+        return nullptr;
+    }
+    Slot& slot = slots_[index];
+    if (!slot.record) {
+        slot.record = recordFrom(std::move(slot.entry));
+    }
+    return slot.record.get();
+}
+
+const engine::Vector<SaveData*>& SaveDataManager::getDatas() {
+    ensureLoaded();
+    datasView_.clear();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        datasView_.pushBack(dataAt(i));
+    }
+    return datasView_;
+}
+
+int32_t SaveDataManager::getLastId() {
+    ensureLoaded();
+    return lastid;
+}
+
+long SaveDataManager::indexOf(const SaveData* data) const {
+    if (!data) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].record.get() == data) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+void SaveDataManager::setListListener(const void* owner, std::function<void(bool)> listener) {
+    listOwner_ = owner;
+    listListener_ = std::move(listener);
+}
+
+void SaveDataManager::clearListListener(const void* owner) {
+    if (listOwner_ == owner) {
+        listOwner_ = nullptr;
+        listListener_ = nullptr;
+    }
 }
 
 bool SaveDataManager::acquireLock(const std::string& folder) {
@@ -202,20 +327,6 @@ bool SaveDataManager::thumbnailFits(const std::string& fullPath) {
     return width >= 1 && height >= 1 && width <= thumbnailSide && height <= thumbnailSide;
 }
 
-void SaveDataManager::removeLeftoverTemporaries(const std::vector<std::string>& names) const {
-    // Only this copy writes here (it holds the lock), so any temporary file is
-    // what a killed write left.
-    const std::string folder = writableFolder() + folderName + "/";
-    for (const auto& name : names) {
-        if (FileUtils::isTemporaryName(name)) {
-            struct stat info {};
-            if (::lstat((folder + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-                ::unlink((folder + name).c_str());
-            }
-        }
-    }
-}
-
 std::string SaveDataManager::writableFolder() const {
     return FileUtils::getInstance()->getWritablePath();
 }
@@ -237,170 +348,6 @@ bool SaveDataManager::isInsideSaveFolder(const std::string& relativePath) {
     std::string name = relativePath.substr(prefix.size());
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-void SaveDataManager::keepAside(const std::string& relativePath) const {
-    std::string full = writableFolder() + relativePath;
-    std::string aside = full + brokenSuffix;
-    for (int attempt = 2; FileUtils::getInstance()->isFileExist(aside); ++attempt) {
-        aside = full + brokenSuffix + std::to_string(attempt);
-    }
-    if (FileUtils::getInstance()->renameFile(full, aside)) {
-        std::cerr << "fennickapps: " << full << " could not be read; it was kept as " << aside << "\n";
-    }
-}
-
-void SaveDataManager::loadList() {
-    auto* files = FileUtils::getInstance();
-    const std::string listPath = writableFolder() + listFileName;
-    files->createDirectory(writableFolder() + folderName);
-    lockedOut_ = !acquireLock(writableFolder() + folderName);
-    // Read once: with thousands of programs every pass over the folder counts.
-    const std::vector<std::string> names = filesIn(writableFolder() + folderName);
-    if (lockedOut_) {
-        failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
-    } else {
-        removeLeftoverTemporaries(names);
-    }
-
-    std::optional<ValueMap> list;
-    if (files->isFileExist(listPath)) {
-        auto text = files->readFile(listPath);
-        list = text ? engine::PropertyList::parseMap(*text) : std::nullopt;
-        if (!list && !lockedOut_) {
-            keepAside(listFileName);
-        }
-    }
-    if (!list) {
-        // No list, or one that cannot be read: start from the program files
-        // that are there, so no program disappears from the list.
-        recoverFromProgramFiles(names);
-        if (!lockedOut_) {
-            saveList();
-        }
-        return;
-    }
-
-    int64_t storedLastId = (*list)["lastid"].asInt64();
-    lastid = static_cast<int32_t>(std::clamp<int64_t>(storedLastId, 0, maxIdentifier));
-    std::unordered_set<std::string> seenPaths;
-    for (const Value& element : (*list)["datas"].asValueVector()) {
-        if (element.getType() != Value::Type::map) {
-            std::cerr << "fennickapps: skipped a list entry that is not a dictionary\n";
-            continue;
-        }
-        SaveData* record = recordFromEntry(element.asValueMap());
-        if (!record) {
-            continue;
-        }
-        if (!seenPaths.insert(record->path).second) {
-            std::cerr << "fennickapps: skipped a second list entry for " << record->path << "\n";
-            continue;
-        }
-        datas.pushBack(record);
-        lastid = std::max(lastid, record->identifier);
-    }
-    listUnlistedProgramFiles(names);
-    // A number whose file is on disk is taken, listed or not.
-    lastid = std::max(lastid, highestNumberOnDisk(names));
-    if (listPending_ && !lockedOut_) {
-        saveList();
-    }
-}
-
-void SaveDataManager::listUnlistedProgramFiles(const std::vector<std::string>& names) {
-    // A program file the list does not name is a program whose list write
-    // failed or was cut short (or was undone by another copy's list): it is
-    // listed again at the end, in number order.
-    std::unordered_set<std::string> listed;
-    for (SaveData* record : datas) {
-        listed.insert(record->path);
-    }
-    std::vector<int32_t> numbers;
-    for (const auto& name : names) {
-        auto number = numberOfProgramFile(name);
-        // Plain files only: a folder or a link at a program's name is no program.
-        struct stat info {};
-        if (number && !listed.contains(programPath(*number)) &&
-            ::lstat((writableFolder() + programPath(*number)).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            numbers.push_back(*number);
-        }
-    }
-    std::sort(numbers.begin(), numbers.end());
-    for (int32_t number : numbers) {
-        std::cerr << "fennickapps: listed " << programPath(number) << ", which the list had lost\n";
-        datas.pushBack(recordFromProgramFile(number));
-        lastid = std::max(lastid, number);
-        listPending_ = true;
-    }
-}
-
-SaveData* SaveDataManager::recordFromProgramFile(int32_t number) {
-    const std::string full = writableFolder() + programPath(number);
-    SaveData* record = SaveData::create();
-    record->identifier = number;
-    record->path = programPath(number);
-    record->imagepath = imagePath(number);
-    struct stat info {};
-    std::time_t written = ::stat(full.c_str(), &info) == 0 ? info.st_mtime : clock();
-    record->modify = timeStamp(written);
-    record->title = record->modify;
-    if (auto text = FileUtils::getInstance()->readFile(full)) {
-        if (auto program = engine::PropertyList::parseVector(*text)) {
-            for (const Value& element : *program) {
-                if (isTitleEntry(element)) {
-                    record->title = boundedTitle(element.asValueMap().at(titleKey).asString());
-                }
-            }
-        }
-    }
-    return record;
-}
-
-SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
-    auto text = [&](const char* key) {
-        auto found = entry.find(key);
-        return found == entry.end() ? std::string() : found->second.asString();
-    };
-    auto found = entry.find("identifer");
-    int64_t number = found == entry.end() ? 0 : found->second.asInt64();
-    std::string path = text("path");
-    std::string picture = text("imagepath");
-
-    if (number < 1 || number > maxIdentifier) {
-        // A damaged number: the program file's own name still tells it.
-        auto fromPath = isInsideSaveFolder(path)
-                            ? numberOfProgramFile(path.substr(std::string(folderName).size() + 1))
-                            : std::nullopt;
-        if (!fromPath) {
-            std::cerr << "fennickapps: skipped a list entry with the number " << number << "\n";
-            return nullptr;
-        }
-        number = *fromPath;
-    }
-    SaveData* record = SaveData::create();
-    record->identifier = static_cast<int32_t>(number);
-    record->title = boundedTitle(text("title"));
-    record->modify = boundedTitle(text("modify"));
-    record->path = isInsideSaveFolder(path) ? path : programPath(record->identifier);
-    record->imagepath = isInsideSaveFolder(picture) ? picture : imagePath(record->identifier);
-    return record;
-}
-
-void SaveDataManager::recoverFromProgramFiles(const std::vector<std::string>& names) {
-    datas.clear();
-    lastid = 0;
-    listUnlistedProgramFiles(names);
-}
-
-int32_t SaveDataManager::highestNumberOnDisk(const std::vector<std::string>& names) {
-    int32_t highest = 0;
-    for (const auto& name : names) {
-        if (auto number = numberOfProgramFile(name)) {
-            highest = std::max(highest, *number);
-        }
-    }
-    return highest;
 }
 
 bool SaveDataManager::numberIsFree(int32_t number) const {
@@ -426,8 +373,9 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
     if (!data) {
         return false;
     }
+    ensureLoaded();
     const std::string stamp = timeStamp(clock());
-    bool listed = datas.contains(data);
+    bool listed = isListed(data);
     if (lockedOut_) {
         // Another copy writes here; a number given out here could clash.
         failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
@@ -453,11 +401,11 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
         data->path = programPath(number);
         data->imagepath = imagePath(number);
         data->modify.clear();
-        datas.pushBack(data);
+        slots_.push_back(Slot{data, {}});
         unwritten_.pushBack(data);
     }
     ValueVector withTitle = program;
-    withTitle.push_back(Value(ValueMap{{titleKey, Value(data->title)}}));
+    withTitle.push_back(Value(ValueMap{{SaveListReader::titleKey, Value(data->title)}}));
     auto* files = FileUtils::getInstance();
     if (writer_.isInBackground() && listed && !unwritten_.contains(data) && !listPending_) {
         // A listed program's file alone: written behind, its outcome told later.
@@ -497,20 +445,25 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
 }
 
 bool SaveDataManager::saveList() {
+    ensureLoaded();
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
     writer_.finish();
     ValueVector entries;
-    for (SaveData* record : datas) {
-        if (unwritten_.contains(record)) {
+    entries.reserve(slots_.size());
+    for (const Slot& slot : slots_) {
+        if (slot.record && unwritten_.contains(slot.record.get())) {
             continue;  // no file yet: listing it would list nothing
         }
-        entries.push_back(Value(ValueMap{{"identifer", Value(record->identifier)},
-                                         {"title", Value(record->title)},
-                                         {"path", Value(record->path)},
-                                         {"imagepath", Value(record->imagepath)},
-                                         {"modify", Value(record->modify)}}));
+        // A record not made yet is written from its entry as read.
+        const SaveData* record = slot.record.get();
+        const SaveListReader::Entry& entry = slot.entry;
+        entries.push_back(Value(ValueMap{{"identifer", Value(record ? record->identifier : entry.identifier)},
+                                         {"title", Value(record ? record->title : entry.title)},
+                                         {"path", Value(record ? record->path : entry.path)},
+                                         {"imagepath", Value(record ? record->imagepath : entry.imagepath)},
+                                         {"modify", Value(record ? record->modify : entry.modify)}}));
     }
     ValueMap list{{"lastid", Value(lastid)}, {"datas", Value(std::move(entries))}};
     auto* files = FileUtils::getInstance();
@@ -527,18 +480,21 @@ bool SaveDataManager::removeData(SaveData* data) {
     if (!data) {
         return false;
     }
+    ensureLoaded();
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
     writer_.finish();
     engine::RefPtr<SaveData> keep(data);  // the list may hold the last reference
-    const long position = static_cast<long>(datas.getIndex(data));
-    datas.eraseObject(data);
+    const long position = indexOf(data);
+    if (position >= 0) {
+        slots_.erase(slots_.begin() + position);
+    }
     // The list first: a deletion cut short leaves files the next start lists
     // again, never a listed program without its file.
     if (!saveList()) {
         if (position >= 0) {
-            datas.insert(static_cast<std::size_t>(position), data);
+            slots_.insert(slots_.begin() + position, Slot{data, {}});
         }
         return false;
     }
@@ -558,6 +514,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     if (!data || data->path.empty() || !isInsideSaveFolder(data->path)) {
         return {};
     }
+    ensureLoaded();
     writer_.finish();  // a save of this program may still be on its way
     const std::string full = writableFolder() + data->path;
     int error = 0;
@@ -575,7 +532,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     if (!program) {
         // Keep the unreadable file: the next save must not replace it.
         struct stat info {};
-        if (lockedOut_ || (keepAside(data->path), ::lstat(full.c_str(), &info) == 0)) {
+        if (lockedOut_ || (SaveListReader::keepAside(full), ::lstat(full.c_str(), &info) == 0)) {
             unreadable_.pushBack(data);
             failWith(Failure::Kind::unreadable, EINVAL, full);
         }
@@ -583,7 +540,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     }
     ValueVector cards;
     for (Value& element : *program) {
-        if (!isTitleEntry(element)) {
+        if (!SaveListReader::isTitleEntry(element)) {
             cards.push_back(std::move(element));
         }
     }
@@ -592,8 +549,9 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
 
 void SaveDataManager::saveImage(SaveData* data, engine::RenderTexture* texture,
                                 const std::function<void()>& done) {
+    ensureLoaded();
     // Only for a program whose file is on disk, in a folder this copy owns.
-    if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && datas.contains(data) &&
+    if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && isListed(data) &&
         !unwritten_.contains(data) && !unreadable_.contains(data)) {
         FileUtils::getInstance()->createDirectory(writableFolder() + folderName);
         // The pixels are read back here, where drawing happens; the encoding

@@ -37,7 +37,9 @@ SaveScene* SaveScene::create() {
     return engine::createObject<SaveScene>();
 }
 
-SaveScene::~SaveScene() = default;
+SaveScene::~SaveScene() {
+    SaveDataManager::getInstance()->clearListListener(this);
+}
 
 bool SaveScene::init() {
     if (!Layer::init()) {
@@ -50,6 +52,9 @@ bool SaveScene::init() {
     scrollView->elastic = false;
     addChild(scrollView);
     buildDeleteModeButton();
+    // At start-up the store may still be reading the folder behind the first
+    // tiles: the strip grows when it is done.
+    SaveDataManager::getInstance()->setListListener(this, [this](bool replaced) { onListRead(replaced); });
     reloadList();
     // A second copy of the application opens the programs but saves none:
     // said once, when its list first shows.
@@ -113,10 +118,7 @@ void SaveScene::reloadList() {
     addView = nullptr;
     scrollView->removeAllChildren();
 
-    const auto count = static_cast<float>(SaveDataManager::getInstance()->getDatas().size());
-    float contentWidth = (screenWidth * 0.5f - 150) * 2 + (count + 1) * SaveItemView::tileWidth + count * 50;
-    scrollView->setContentSize(engine::Size(contentWidth, screenHeight));
-
+    const float contentWidth = fitContentToList();
     float farthest = contentWidth - scrollView->getViewSize().width;
     if (savedOffset >= 1) {
         savedOffset = 0;
@@ -133,6 +135,23 @@ void SaveScene::reloadList() {
     scrollView->setScrollOffset(engine::Vec2(static_cast<float>(target), 0), false);
 }
 
+float SaveScene::fitContentToList() {
+    const auto count = static_cast<float>(SaveDataManager::getInstance()->count());
+    float contentWidth = (screenWidth * 0.5f - 150) * 2 + (count + 1) * SaveItemView::tileWidth + count * 50;
+    scrollView->setContentSize(engine::Size(contentWidth, screenHeight));
+    return contentWidth;
+}
+
+void SaveScene::onListRead(bool replaced) {
+    if (replaced) {
+        reloadList();  // the tiles shown may name other programs now
+        return;
+    }
+    // Only more programs than the head named: the strip grows where it is.
+    fitContentToList();
+    onScroll(scrollView);
+}
+
 bool SaveScene::tileVisibleAt(int32_t n, float offsetX) const {
     float left = firstTileX + tileSpacing * static_cast<float>(n);
     return left + SaveItemView::tileWidth + offsetX >= 0 && screenWidth >= offsetX + left;
@@ -146,7 +165,7 @@ SaveItemView* SaveScene::tileAt(int32_t n) {
         }
         return addView.get();
     }
-    SaveData* data = SaveDataManager::getInstance()->getDatas().at(static_cast<std::size_t>(n - 1));
+    SaveData* data = SaveDataManager::getInstance()->dataAt(static_cast<std::size_t>(n - 1));
     SaveItemSavedView* tile = nullptr;
     if (tilePool.empty()) {
         tile = SaveItemSavedView::create(data);
@@ -184,7 +203,7 @@ void SaveScene::placeTile(SaveItemView* tile, int32_t n, bool atFront) {
 void SaveScene::onScroll(FieldScrollView* view) {
     float x = view->getScrollOffset().x;
     savedOffset = static_cast<int32_t>(x);
-    const auto count = static_cast<int32_t>(SaveDataManager::getInstance()->getDatas().size());
+    const auto count = static_cast<int32_t>(SaveDataManager::getInstance()->count());
 
     while (!visibleTiles.empty() && visibleTiles.front()->getPositionX() + SaveItemView::tileWidth + x < 0) {
         SaveItemView* tile = visibleTiles.front();

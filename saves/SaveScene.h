@@ -74,6 +74,9 @@ class SaveScene : public engine::Layer,
     ~SaveScene() override;
 
   private:
+    // Sets the strip's width for the programs listed so far; returns it.
+    float fitContentToList();
+    void onListRead(bool replaced);
     SaveItemView* tileAt(int32_t n);
     bool tileVisibleAt(int32_t n, float offsetX) const;
     void detachTile(SaveItemView* tile);

@@ -9,7 +9,9 @@
 #include "engine/Director.h"
 #include "engine/EditBox.h"
 #include "engine/EventDispatcher.h"
+#include "engine/EventListenerMouse.h"
 #include "engine/EventListenerTouchOneByOne.h"
+#include "engine/EventMouse.h"
 #include "engine/FadeIn.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -51,6 +53,10 @@ bool SaveScene::init() {
     scrollView->setScrollAxes(ScrollAxes::Horizontal);
     scrollView->elastic = false;
     addChild(scrollView);
+    // A wheel turn moves the strip by one tile, as a mouse user expects.
+    auto* mouse = engine::EventListenerMouse::create();
+    mouse->onMouseScroll = [this](engine::EventMouse* event) { scrollByWheel(event->getScrollY()); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
     buildDeleteModeButton();
     // At start-up the store may still be reading the folder behind the first
     // tiles: the strip grows when it is done.
@@ -140,6 +146,16 @@ float SaveScene::fitContentToList() {
     float contentWidth = (screenWidth * 0.5f - 150) * 2 + (count + 1) * SaveItemView::tileWidth + count * 50;
     scrollView->setContentSize(engine::Size(contentWidth, screenHeight));
     return contentWidth;
+}
+
+void SaveScene::scrollByWheel(float turns) {
+    if (editOverlay) {
+        return;  // the title box stays over its tile
+    }
+    engine::Vec2 offset = scrollView->getScrollOffset();
+    offset.x = std::clamp(offset.x - turns * tileSpacing, scrollView->lowestOffset().x,
+                          scrollView->highestOffset().x);
+    scrollView->setScrollOffset(offset, false);
 }
 
 void SaveScene::onListRead(bool replaced) {

@@ -38,6 +38,8 @@ class SaveScene : public engine::Layer,
     void editBoxEditingDidEnd(engine::ui::EditBox* box) override;
     void editBoxReturn(engine::ui::EditBox* box) override;
 
+    // Moves the strip a tile per wheel turn (positive: towards the end).
+    void scrollByWheel(float turns);
     // Rebuilds the strip from the store at the remembered offset.
     void reloadList();
     void setDeleteMode(bool on);

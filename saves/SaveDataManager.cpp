@@ -145,7 +145,10 @@ void SaveDataManager::adopt(SaveListReader::Folder folder) {
             slot.record = found->second;
             early.erase(found);
         } else {
-            slot.entry = std::move(entry);
+            // Made here, all at once, with their own copies of the text: the
+            // reading's memory then goes back whole, and no small records
+            // are left scattered among the pictures a fling decodes.
+            slot.record = recordFrom(SaveListReader::Entry(entry));
         }
         if (slots.size() < slots_.size() && slots_[slots.size()].record != slot.record) {
             replaced = true;
@@ -159,6 +162,8 @@ void SaveDataManager::adopt(SaveListReader::Folder folder) {
     if (folder.listNeedsWriting && !lockedOut_) {
         saveList();
     }
+    folder = {};
+    engine::Platform::returnFreeMemory();
     if (listListener_) {
         listListener_(replaced);
     }

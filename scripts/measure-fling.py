@@ -7,8 +7,10 @@ the program given) on it in a virtual display, and reports: the time from
 process start to the first presented frame, the resident memory (VmRSS) 1 s
 after it, then turns the mouse wheel over the list (a tile per turn) until the
 strip has passed every program and reports the resident memory once the
-program is quiet again, and its peak (VmHWM).
-Usage: scripts/measure-fling.py [--program PATH] [--programs N]
+program is quiet again, and its peak (VmHWM). With --flings N the strip goes
+back and forth N times, and the memory after each is reported (bounded
+memory stays where the first fling left it).
+Usage: scripts/measure-fling.py [--program PATH] [--programs N] [--flings N]
 """
 import argparse
 import os
@@ -102,6 +104,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser.add_argument("--program", default=os.path.join(root, "build", "app", "fennickapps"))
     parser.add_argument("--programs", type=int, default=10000)
+    parser.add_argument("--flings", type=int, default=1)
     args = parser.parse_args()
     xvfb, display = start_xvfb()
     try:
@@ -127,21 +130,27 @@ def main():
             rss_start = status_kib(app.pid, "VmRSS")
             subprocess.run(["xdotool", "mousemove", "--window", window, "512", "384"], env=env, check=True)
             # Button 5 is a wheel turn towards the user: the strip moves a tile
-            # towards its end. In bursts, so the X server's queue stays short.
+            # towards its end (button 4 back). In bursts, so the X server's
+            # queue stays short.
             turns = 0
-            while turns < args.programs:
-                burst = min(500, args.programs - turns)
-                subprocess.run(["xdotool", "click", "--repeat", str(burst), "--delay", "1", "5"], env=env,
-                               check=True)
-                turns += burst
-                while len(probe_lines(probe, "mouse scroll ")) < turns - 100 and app.poll() is None:
+            after_each = []
+            for fling_number in range(args.flings):
+                button = "5" if fling_number % 2 == 0 else "4"
+                end = turns + args.programs
+                while turns < end:
+                    burst = min(500, end - turns)
+                    subprocess.run(["xdotool", "click", "--repeat", str(burst), "--delay", "1", button], env=env,
+                                   check=True)
+                    turns += burst
+                    while len(probe_lines(probe, "mouse scroll ")) < turns - 100 and app.poll() is None:
+                        time.sleep(0.05)
+                while len(probe_lines(probe, "mouse scroll ")) < turns and app.poll() is None:
                     time.sleep(0.05)
-            while len(probe_lines(probe, "mouse scroll ")) < turns and app.poll() is None:
-                time.sleep(0.05)
-            wait_until_quiet(probe)
-            if app.poll() is not None:
-                sys.exit(f"the program ended during the fling (code {app.returncode})")
-            rss_end = status_kib(app.pid, "VmRSS")
+                wait_until_quiet(probe)
+                if app.poll() is not None:
+                    sys.exit(f"the program ended during the fling (code {app.returncode})")
+                after_each.append(status_kib(app.pid, "VmRSS"))
+            rss_end = after_each[0]
             peak = status_kib(app.pid, "VmHWM")
             received = len(probe_lines(probe, "mouse scroll "))
             app.send_signal(signal.SIGTERM)
@@ -153,6 +162,8 @@ def main():
     print(f"start to first frame: {first_frame_ms:.1f} ms")
     print(f"resident memory 1 s after the first frame: {rss_start / 1024:.1f} MiB")
     print(f"resident memory after the fling: {rss_end / 1024:.1f} MiB")
+    if len(after_each) > 1:
+        print("resident memory after each fling: " + ", ".join(f"{kib / 1024:.1f}" for kib in after_each) + " MiB")
     print(f"peak resident memory: {peak / 1024:.1f} MiB")
 
 

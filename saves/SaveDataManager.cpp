@@ -52,8 +52,7 @@ bool SaveDataManager::init() {
 
 void SaveDataManager::reload() {
     writer_.finish();
-    slots_.clear();
-    datasView_.clear();
+    datas.clear();
     unwritten_.clear();
     unreadable_.clear();
     lastid = 0;
@@ -99,7 +98,7 @@ void SaveDataManager::start() {
     for (SaveListReader::Entry& entry : SaveListReader::readHead(writable + listFileName, headEntries)) {
         SaveData* record = recordFrom(std::move(entry));
         early_.pushBack(record);
-        slots_.push_back(Slot{record, {}});
+        datas.pushBack(record);
     }
     const unsigned generation = loadGeneration_;
     writer_.perform([this, writable, generation, lockedOut = lockedOut_, clock = clock] {
@@ -131,32 +130,27 @@ void SaveDataManager::adopt(SaveListReader::Folder folder) {
     // The records made from the head stay the records of their programs:
     // tiles, a selection or an editor may hold them already.
     std::unordered_map<std::string, SaveData*> early;
-    for (Slot& slot : slots_) {
-        if (slot.record) {
-            early.emplace(slot.record->path, slot.record.get());
-        }
+    for (SaveData* record : datas) {
+        early.emplace(record->path, record);
     }
-    std::vector<Slot> slots;
-    slots.reserve(folder.entries.size());
+    engine::Vector<SaveData*> records;
     bool replaced = false;
     for (SaveListReader::Entry& entry : folder.entries) {
-        Slot slot;
+        SaveData* record = nullptr;
         if (auto found = early.find(entry.path); found != early.end()) {
-            slot.record = found->second;
+            record = found->second;
             early.erase(found);
         } else {
             // Made here, all at once, with their own copies of the text: the
             // reading's memory then goes back whole, and no small records
             // are left scattered among the pictures a fling decodes.
-            slot.record = recordFrom(SaveListReader::Entry(entry));
+            record = recordFrom(SaveListReader::Entry(entry));
         }
-        if (slots.size() < slots_.size() && slots_[slots.size()].record != slot.record) {
-            replaced = true;
-        }
-        slots.push_back(std::move(slot));
+        replaced = replaced || (records.size() < datas.size() && datas.at(records.size()) != record);
+        records.pushBack(record);
     }
-    replaced = replaced || !early.empty() || slots.size() < slots_.size();
-    slots_ = std::move(slots);
+    replaced = replaced || !early.empty() || records.size() < datas.size();
+    datas = std::move(records);
     lastid = std::max(lastid, folder.lastid);
     loading_ = Loading::done;
     if (folder.listNeedsWriting && !lockedOut_) {
@@ -181,28 +175,17 @@ SaveData* SaveDataManager::recordFrom(SaveListReader::Entry&& entry) {
 
 std::size_t SaveDataManager::count() {
     ensureStarted();
-    return slots_.size();
+    return datas.size();
 }
 
 SaveData* SaveDataManager::dataAt(std::size_t index) {
     ensureStarted();
-    if (index >= slots_.size()) {
-        return nullptr;
-    }
-    Slot& slot = slots_[index];
-    if (!slot.record) {
-        slot.record = recordFrom(std::move(slot.entry));
-    }
-    return slot.record.get();
+    return index < datas.size() ? datas.at(index) : nullptr;
 }
 
 const engine::Vector<SaveData*>& SaveDataManager::getDatas() {
     ensureLoaded();
-    datasView_.clear();
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        datasView_.pushBack(dataAt(i));
-    }
-    return datasView_;
+    return datas;
 }
 
 int32_t SaveDataManager::getLastId() {
@@ -214,12 +197,7 @@ long SaveDataManager::indexOf(const SaveData* data) const {
     if (!data) {
         return -1;
     }
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].record.get() == data) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
+    return data ? static_cast<long>(datas.getIndex(const_cast<SaveData*>(data))) : -1;
 }
 
 void SaveDataManager::setListListener(const void* owner, std::function<void(bool)> listener) {
@@ -406,7 +384,7 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
         data->path = programPath(number);
         data->imagepath = imagePath(number);
         data->modify.clear();
-        slots_.push_back(Slot{data, {}});
+        datas.pushBack(data);
         unwritten_.pushBack(data);
     }
     ValueVector withTitle = program;
@@ -456,19 +434,16 @@ bool SaveDataManager::saveList() {
     }
     writer_.finish();
     ValueVector entries;
-    entries.reserve(slots_.size());
-    for (const Slot& slot : slots_) {
-        if (slot.record && unwritten_.contains(slot.record.get())) {
+    entries.reserve(datas.size());
+    for (SaveData* record : datas) {
+        if (unwritten_.contains(record)) {
             continue;  // no file yet: listing it would list nothing
         }
-        // A record not made yet is written from its entry as read.
-        const SaveData* record = slot.record.get();
-        const SaveListReader::Entry& entry = slot.entry;
-        entries.push_back(Value(ValueMap{{"identifer", Value(record ? record->identifier : entry.identifier)},
-                                         {"title", Value(record ? record->title : entry.title)},
-                                         {"path", Value(record ? record->path : entry.path)},
-                                         {"imagepath", Value(record ? record->imagepath : entry.imagepath)},
-                                         {"modify", Value(record ? record->modify : entry.modify)}}));
+        entries.push_back(Value(ValueMap{{"identifer", Value(record->identifier)},
+                                         {"title", Value(record->title)},
+                                         {"path", Value(record->path)},
+                                         {"imagepath", Value(record->imagepath)},
+                                         {"modify", Value(record->modify)}}));
     }
     ValueMap list{{"lastid", Value(lastid)}, {"datas", Value(std::move(entries))}};
     auto* files = FileUtils::getInstance();
@@ -493,13 +468,13 @@ bool SaveDataManager::removeData(SaveData* data) {
     engine::RefPtr<SaveData> keep(data);  // the list may hold the last reference
     const long position = indexOf(data);
     if (position >= 0) {
-        slots_.erase(slots_.begin() + position);
+        datas.erase(static_cast<std::size_t>(position));
     }
     // The list first: a deletion cut short leaves files the next start lists
     // again, never a listed program without its file.
     if (!saveList()) {
         if (position >= 0) {
-            slots_.insert(slots_.begin() + position, Slot{data, {}});
+            datas.insert(static_cast<std::size_t>(position), data);
         }
         return false;
     }

@@ -31,7 +31,7 @@
 // the list's head is read then, for the first tiles; the writer's thread
 // reads the rest (the whole list, the program files it misses, leftovers) and
 // hands it back through the main thread's queue, and any operation that needs
-// the whole list waits for it. Records are made as they are asked for.
+// the whole list waits for it.
 class SaveDataManager : public engine::Ref {
   public:
     static constexpr const char* folderName = "savedatas";
@@ -61,8 +61,8 @@ class SaveDataManager : public engine::Ref {
     // Drops what is in memory and opens the folder again (a new writable folder in tests).
     void reload();
 
-    // The number of programs listed so far and the record of one, made when
-    // first asked for; neither waits for the whole list.
+    // The number of programs listed so far and the record of one (null past
+    // the end); neither waits for the whole list.
     std::size_t count();
     SaveData* dataAt(std::size_t index);
     // Whether the whole folder has been read (the list may still grow until then).
@@ -140,12 +140,6 @@ class SaveDataManager : public engine::Ref {
 
   private:
     enum class Loading { notStarted, firstTiles, done };
-    // A listed program: its record once made, its entry until then.
-    struct Slot {
-        engine::RefPtr<SaveData> record;
-        SaveListReader::Entry entry;
-    };
-
     std::string writableFolder() const;
     void ensureStarted();
     void ensureLoaded();
@@ -160,8 +154,7 @@ class SaveDataManager : public engine::Ref {
     bool failWith(Failure::Kind kind, int error, const std::string& path);
     bool numberIsFree(int32_t number) const;
 
-    std::vector<Slot> slots_;
-    engine::Vector<SaveData*> datasView_;
+    engine::Vector<SaveData*> datas;
     int32_t lastid = 0;
     Loading loading_ = Loading::notStarted;
     // Made from the list's head; whatever becomes of them, they live for the

@@ -76,6 +76,7 @@ void SaveDataManager::ensureStarted() {
 void SaveDataManager::ensureLoaded() {
     ensureStarted();
     if (loading_ == Loading::firstTiles) {
+        queueLoad();
         writer_.finish();
         adoptLoaded();
     }
@@ -93,15 +94,36 @@ void SaveDataManager::start() {
         return;
     }
     // The first tiles now, from the list's head; the rest from the writer's
-    // thread, first in its line, so no write comes before it.
+    // thread. Every write waits for the whole list first, so the reading is
+    // ahead of any write in the writer's line (its leftovers are leftovers).
     loading_ = Loading::firstTiles;
     for (SaveListReader::Entry& entry : SaveListReader::readHead(writable + listFileName, headEntries)) {
         SaveData* record = recordFrom(std::move(entry));
         early_.pushBack(record);
         datas.pushBack(record);
     }
+    loadQueued_ = false;
+    // The reading starts after the first frame has been drawn (a function
+    // queued for the first frame queues it for the second), so that it does
+    // not compete with that frame; anything that needs it sooner starts it.
     const unsigned generation = loadGeneration_;
-    writer_.perform([this, writable, generation, lockedOut = lockedOut_, clock = clock] {
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->performFunctionInCocosThread([this, generation, scheduler] {
+        scheduler->performFunctionInCocosThread([this, generation] {
+            if (generation == loadGeneration_) {
+                queueLoad();
+            }
+        });
+    });
+}
+
+void SaveDataManager::queueLoad() {
+    if (loading_ != Loading::firstTiles || loadQueued_) {
+        return;
+    }
+    loadQueued_ = true;
+    const unsigned generation = loadGeneration_;
+    writer_.perform([this, writable = writableFolder(), generation, lockedOut = lockedOut_, clock = clock] {
         SaveListReader::Folder folder = SaveListReader::readFolder(writable, lockedOut, clock);
         {
             std::lock_guard<std::mutex> lock(loadedLock_);

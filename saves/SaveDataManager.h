@@ -28,8 +28,8 @@
 // the folder at a time (the others open it read-only).
 //
 // The folder is opened on first use. With the writer in the background only
-// the list's head is read then, for the first tiles; the writer's thread
-// reads the rest (the whole list, the program files it misses, leftovers) and
+// the list's head is read then, for the first tiles; once the first frame is
+// drawn the writer's thread reads the rest (the whole list, the program files it misses, leftovers) and
 // hands it back through the main thread's queue, and any operation that needs
 // the whole list waits for it.
 class SaveDataManager : public engine::Ref {
@@ -144,6 +144,8 @@ class SaveDataManager : public engine::Ref {
     void ensureStarted();
     void ensureLoaded();
     void start();
+    // Hands the reading of the whole folder to the writer, once.
+    void queueLoad();
     // Takes what the writer's thread read, if it has arrived.
     void adoptLoaded();
     void adopt(SaveListReader::Folder folder);
@@ -163,6 +165,7 @@ class SaveDataManager : public engine::Ref {
     std::mutex loadedLock_;
     std::optional<SaveListReader::Folder> loaded_;
     unsigned loadGeneration_ = 0;
+    bool loadQueued_ = false;
     const void* listOwner_ = nullptr;
     std::function<void(bool)> listListener_;
     // New programs whose program file has not been written yet: not listed.

@@ -83,9 +83,13 @@ class SaveListStartTest : public ::testing::Test {
         screen = SaveScene::create();
         scene->addChild(screen.get());
     }
-    // Frames go on until the writer's reading has been handed back.
+    // Frames go on until the writer's reading has been handed back: it
+    // starts after the first frame and arrives through the queue.
     void untilFolderRead() {
-        store()->finishWrites();
+        for (int frame = 0; frame < 5 && !store()->isFullyLoaded(); ++frame) {
+            harness.stepFrames(1);
+            store()->finishWrites();
+        }
         harness.stepFrames(1);
         ASSERT_TRUE(store()->isFullyLoaded());
     }

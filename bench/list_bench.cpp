@@ -176,13 +176,67 @@ void useManyPrograms() {
     engine::FileUtils::getInstance()->setWritablePath(folder);
 }
 
-// Start-up with 10000 programs.
+// Start-up with 10000 programs, as the program starts: the store reads the
+// list's head, the strip is built and the first frame drawn, while the
+// writer's thread reads the rest of the folder (not waited for).
 void ListStartMany(benchmark::State& state) {
     engine::HeadlessHarness harness;
     useManyPrograms();
-    measureColdStarts(state, harness, kManyPrograms);
+    auto* store = SaveDataManager::getInstance();
+    store->writeInBackground();
+    harness.setDrawEveryFrame(true);
+    harness.runScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        harness.runScene();
+        harness.stepFrames(1);
+        store->finishWrites();  // the last start's reading, out of the way
+        harness.director().getTextureCache()->removeAllTextures();
+        engine::AutoreleasePool::getInstance().drain();
+        SaveScene::savedOffset = 0;
+        state.ResumeTiming();
+        store->reload();
+        SaveScene* list = openList(harness);
+        benchmark::DoNotOptimize(list->visibleTiles.size());
+    }
+    store->finishWrites();
+    harness.stepFrames(1);
+    store->writeImmediately();
+    if (store->getDatas().size() != kManyPrograms) {
+        state.SkipWithError("the list did not read back 10000 programs");
+    }
 }
 BENCHMARK(ListStartMany)->Unit(benchmark::kMillisecond);
+
+// From the start until every one of the 10000 programs is on the strip: the
+// writer's reading of the folder and its hand-over to the main thread.
+void ListAllReadMany(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    useManyPrograms();
+    auto* store = SaveDataManager::getInstance();
+    store->writeInBackground();
+    harness.setDrawEveryFrame(true);
+    harness.runScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        harness.runScene();
+        harness.stepFrames(1);
+        store->finishWrites();
+        engine::AutoreleasePool::getInstance().drain();
+        SaveScene::savedOffset = 0;
+        state.ResumeTiming();
+        store->reload();
+        openList(harness);
+        while (!store->isFullyLoaded()) {
+            harness.stepFrames(1);
+        }
+    }
+    store->writeImmediately();
+    if (store->count() != kManyPrograms) {
+        state.SkipWithError("the list did not read back 10000 programs");
+    }
+}
+BENCHMARK(ListAllReadMany)->Unit(benchmark::kMillisecond);
 
 double residentMiB() {
     std::ifstream status("/proc/self/status");

@@ -54,8 +54,41 @@ void SaveFullFieldHandedOver(benchmark::State& state) {
     }
 }
 
+// The main thread's part of a back press (or a run press): the field drawn
+// into the thumbnail, which is then stored, as the running program does it
+// (the writer in the background and idle at each press). Timed until the
+// press returns; the list opens once the picture is on disk.
+void ThumbnailOnBackPress(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    BenchEditor bench(harness);
+    FieldScene* editor = bench.editor();
+    if (!editor) {
+        state.SkipWithError("the editor needs the pictures in build/resources");
+        return;
+    }
+    editor->saveField();
+    harness.stepFrames(2);
+    auto* store = SaveDataManager::getInstance();
+    store->writeInBackground();
+    int opened = 0;
+    for (auto _ : state) {
+        editor->saveThumbnail([&opened] { ++opened; });
+        state.PauseTiming();
+        store->finishWrites();
+        harness.stepFrames(1);
+        state.ResumeTiming();
+    }
+    store->writeImmediately();
+    harness.stepFrames(1);
+    if (opened != static_cast<int>(state.iterations()) ||
+        !SaveDataManager::thumbnailFits(store->getImagePath(editor->saveData.get()))) {
+        state.SkipWithError("not every press ended with its thumbnail written");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(ThumbnailOnBackPress)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SaveFullFieldHandedOver)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(SaveFullField)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();

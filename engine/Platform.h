@@ -26,6 +26,10 @@ class Platform {
     // that holds it until closed (or the process ends), or -1; heldElsewhere
     // then says whether another holder was the reason.
     static int lockFolder(const std::string& folder, bool& heldElsewhere);
+    // Hands the heap's free pages back to the system (after a large passing
+    // use, such as reading a long list on another thread); nothing where the
+    // allocator does that by itself.
+    static void returnFreeMemory();
 };
 
 }  // namespace engine

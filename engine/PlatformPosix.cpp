@@ -4,6 +4,9 @@
 #include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -51,6 +54,12 @@ int Platform::lockFolder(const std::string& folder, bool& heldElsewhere) {
         return -1;
     }
     return descriptor;
+}
+
+void Platform::returnFreeMemory() {
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

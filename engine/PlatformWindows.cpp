@@ -137,4 +137,6 @@ int Platform::lockFolder(const std::string& folder, bool& heldElsewhere) {
     return descriptor;
 }
 
+void Platform::returnFreeMemory() {}
+
 }  // namespace engine

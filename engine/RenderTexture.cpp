@@ -123,7 +123,7 @@ bool pngSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
 
 }  // namespace
 
-std::optional<std::string> RenderTexture::encodePng(bool isRGBA) {
+SurfacePtr RenderTexture::readPixels() {
     Renderer& renderer = Director::getInstance()->getRenderer();
     const bool wasDrawing = drawing_;
     begin();
@@ -131,14 +131,23 @@ std::optional<std::string> RenderTexture::encodePng(bool isRGBA) {
     if (!wasDrawing) {
         end();
     }
+    return pixels;
+}
+
+std::optional<std::string> RenderTexture::encodePng(bool isRGBA) {
+    SurfacePtr pixels = readPixels();
+    return encodePng(pixels.get(), isRGBA && texture_->getPixelFormat() != Texture2D::PixelFormat::RGB888);
+}
+
+std::optional<std::string> RenderTexture::encodePng(SDL_Surface* pixels, bool isRGBA) {
     if (!pixels) {
         return std::nullopt;
     }
     SurfacePtr output;
-    if (!isRGBA || texture_->getPixelFormat() == Texture2D::PixelFormat::RGB888) {
-        output.reset(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_RGB24, 0));
+    if (!isRGBA) {
+        output.reset(SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0));
     } else {
-        output.reset(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+        output.reset(SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ABGR8888, 0));
     }
     if (!output) {
         return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
@@ -39,6 +40,10 @@ class RenderTexture : public Node {
     // Encoded in memory and checked there: the PNG writer's own result is not
     // trusted to mean that a file on disk is whole.
     std::optional<std::string> encodePng(bool isRGBA = true);
+    // The two halves of that: the pixels read back (where drawing happens),
+    // and their encoding, which touches nothing else and may run on any thread.
+    SurfacePtr readPixels();
+    static std::optional<std::string> encodePng(SDL_Surface* pixels, bool isRGBA);
 
   protected:
     ~RenderTexture() override;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the readers of saved files: the property-list
-// parser, the store's list loader and its program loader, and then the
-// editor's loading of a program onto a field of 40 rows. Whatever the bytes,
-// nothing may crash and no path outside the save folder may be touched.
+// parser, the store's list loader (and its read of the list's head for the
+// first tiles) and its program loader, and then the editor's loading of a
+// program onto a field of 40 rows. Whatever the bytes, nothing may crash and
+// no path outside the save folder may be touched.
 #include <unistd.h>
 
 #include <cstdint>
@@ -72,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same bytes as the list file and as every program file it names.
     files->writeStringToFile(text, (root / "savedatas/list.plist").string());
     files->writeStringToFile(text, (root / "savedatas/1.plist").string());
+    // The first tiles' read of the list's head, whose cut the bytes may fool.
+    SaveListReader::readHead((root / "savedatas/list.plist").string(), SaveDataManager::headEntries);
     auto* store = SaveDataManager::getInstance();
     store->reload();
     for (SaveData* record : store->getDatas()) {

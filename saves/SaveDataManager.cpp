@@ -1,6 +1,5 @@
 #include "saves/SaveDataManager.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <unordered_set>
+#include <memory>
+#include <unordered_map>
 
 #include "cards/LocalizedResources.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Platform.h"
 #include "engine/PropertyList.h"
 #include "engine/RefPtr.h"
+#include "engine/Scheduler.h"
 
 namespace {
 
@@ -26,54 +28,11 @@ using engine::ValueMap;
 using engine::ValueVector;
 
 std::string programPath(int32_t number) {
-    return std::string(SaveDataManager::folderName) + "/" + std::to_string(number) + ".plist";
+    return SaveListReader::programPath(number);
 }
 
 std::string imagePath(int32_t number) {
-    return std::string(SaveDataManager::folderName) + "/img" + std::to_string(number) + ".png";
-}
-
-// The number of a program file name "N.plist", if it is one.
-std::optional<int32_t> numberOfProgramFile(const std::string& name) {
-    const std::string suffix = ".plist";
-    if (name.size() <= suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        return std::nullopt;
-    }
-    std::string digits = name.substr(0, name.size() - suffix.size());
-    if (digits.empty() || digits.size() > 10 || digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    long long number = std::stoll(digits);
-    if (number < 1 || number > SaveDataManager::maxIdentifier) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(number);
-}
-
-// The program file carries its title in a last entry of its own, so that a
-// program missing from the list can be listed again under its name. Card
-// readers skip it: it has no "tab" and "index".
-constexpr const char* titleKey = "title";
-
-bool isTitleEntry(const Value& element) {
-    if (element.getType() != Value::Type::map) {
-        return false;
-    }
-    const ValueMap& entry = element.asValueMap();
-    return entry.count(titleKey) == 1 && entry.count("tab") == 0 && entry.count("index") == 0;
-}
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* directory = ::opendir(folder.c_str())) {
-        while (dirent* item = ::readdir(directory)) {
-            names.emplace_back(item->d_name);
-        }
-        ::closedir(directory);
-    }
-    return names;
+    return SaveListReader::imagePath(number);
 }
 
 }  // namespace
@@ -88,8 +47,7 @@ SaveDataManager* SaveDataManager::getInstance() {
 }
 
 bool SaveDataManager::init() {
-    loadList();
-    return true;
+    return true;  // the folder is opened on first use
 }
 
 void SaveDataManager::reload() {
@@ -100,7 +58,180 @@ void SaveDataManager::reload() {
     lastid = 0;
     listPending_ = false;
     failure_.reset();
-    loadList();
+    {
+        std::lock_guard<std::mutex> lock(loadedLock_);
+        loaded_.reset();
+    }
+    ++loadGeneration_;  // a reading handed back late is not this folder's
+    loading_ = Loading::notStarted;
+    start();
+}
+
+void SaveDataManager::ensureStarted() {
+    if (loading_ == Loading::notStarted) {
+        start();
+    }
+}
+
+void SaveDataManager::ensureLoaded() {
+    ensureStarted();
+    if (loading_ == Loading::firstTiles) {
+        queueLoad();
+        writer_.finish();
+        adoptLoaded();
+    }
+}
+
+void SaveDataManager::start() {
+    const std::string writable = writableFolder();
+    FileUtils::getInstance()->createDirectory(writable + folderName);
+    lockedOut_ = !acquireLock(writable + folderName);
+    if (lockedOut_) {
+        failWith(Failure::Kind::locked, 0, writable + folderName);
+    }
+    if (!writer_.isInBackground()) {
+        adopt(SaveListReader::readFolder(writable, lockedOut_, clock));
+        return;
+    }
+    // The first tiles now, from the list's head; the rest from the writer's
+    // thread. Every write waits for the whole list first, so the reading is
+    // ahead of any write in the writer's line (its leftovers are leftovers).
+    loading_ = Loading::firstTiles;
+    for (SaveListReader::Entry& entry : SaveListReader::readHead(writable + listFileName, headEntries)) {
+        SaveData* record = recordFrom(std::move(entry));
+        early_.pushBack(record);
+        datas.pushBack(record);
+    }
+    loadQueued_ = false;
+    // The reading starts after the first frame has been drawn (a function
+    // queued for the first frame queues it for the second), so that it does
+    // not compete with that frame; anything that needs it sooner starts it.
+    const unsigned generation = loadGeneration_;
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->performFunctionInCocosThread([this, generation, scheduler] {
+        scheduler->performFunctionInCocosThread([this, generation] {
+            if (generation == loadGeneration_) {
+                queueLoad();
+            }
+        });
+    });
+}
+
+void SaveDataManager::queueLoad() {
+    if (loading_ != Loading::firstTiles || loadQueued_) {
+        return;
+    }
+    loadQueued_ = true;
+    const unsigned generation = loadGeneration_;
+    writer_.perform([this, writable = writableFolder(), generation, lockedOut = lockedOut_, clock = clock] {
+        SaveListReader::Folder folder = SaveListReader::readFolder(writable, lockedOut, clock);
+        {
+            std::lock_guard<std::mutex> lock(loadedLock_);
+            loaded_ = std::move(folder);
+        }
+        engine::Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, generation] {
+            if (generation == loadGeneration_) {
+                adoptLoaded();
+            }
+        });
+    });
+}
+
+void SaveDataManager::adoptLoaded() {
+    std::optional<SaveListReader::Folder> folder;
+    {
+        std::lock_guard<std::mutex> lock(loadedLock_);
+        folder.swap(loaded_);
+    }
+    if (folder && loading_ == Loading::firstTiles) {
+        adopt(std::move(*folder));
+    }
+}
+
+void SaveDataManager::adopt(SaveListReader::Folder folder) {
+    // The records made from the head stay the records of their programs:
+    // tiles, a selection or an editor may hold them already.
+    std::unordered_map<std::string, SaveData*> early;
+    for (SaveData* record : datas) {
+        early.emplace(record->path, record);
+    }
+    engine::Vector<SaveData*> records;
+    bool replaced = false;
+    for (SaveListReader::Entry& entry : folder.entries) {
+        SaveData* record = nullptr;
+        if (auto found = early.find(entry.path); found != early.end()) {
+            record = found->second;
+            early.erase(found);
+        } else {
+            // Made here, all at once, with their own copies of the text: the
+            // reading's memory then goes back whole, and no small records
+            // are left scattered among the pictures a fling decodes.
+            record = recordFrom(SaveListReader::Entry(entry));
+        }
+        replaced = replaced || (records.size() < datas.size() && datas.at(records.size()) != record);
+        records.pushBack(record);
+    }
+    replaced = replaced || !early.empty() || records.size() < datas.size();
+    datas = std::move(records);
+    lastid = std::max(lastid, folder.lastid);
+    loading_ = Loading::done;
+    if (folder.listNeedsWriting && !lockedOut_) {
+        saveList();
+    }
+    folder = {};
+    engine::Platform::returnFreeMemory();
+    if (listListener_) {
+        listListener_(replaced);
+    }
+}
+
+SaveData* SaveDataManager::recordFrom(SaveListReader::Entry&& entry) {
+    SaveData* record = SaveData::create();
+    record->identifier = entry.identifier;
+    record->title = std::move(entry.title);
+    record->path = std::move(entry.path);
+    record->imagepath = std::move(entry.imagepath);
+    record->modify = std::move(entry.modify);
+    return record;
+}
+
+std::size_t SaveDataManager::count() {
+    ensureStarted();
+    return datas.size();
+}
+
+SaveData* SaveDataManager::dataAt(std::size_t index) {
+    ensureStarted();
+    return index < datas.size() ? datas.at(index) : nullptr;
+}
+
+const engine::Vector<SaveData*>& SaveDataManager::getDatas() {
+    ensureLoaded();
+    return datas;
+}
+
+int32_t SaveDataManager::getLastId() {
+    ensureLoaded();
+    return lastid;
+}
+
+long SaveDataManager::indexOf(const SaveData* data) const {
+    if (!data) {
+        return -1;
+    }
+    return data ? static_cast<long>(datas.getIndex(const_cast<SaveData*>(data))) : -1;
+}
+
+void SaveDataManager::setListListener(const void* owner, std::function<void(bool)> listener) {
+    listOwner_ = owner;
+    listListener_ = std::move(listener);
+}
+
+void SaveDataManager::clearListListener(const void* owner) {
+    if (listOwner_ == owner) {
+        listOwner_ = nullptr;
+        listListener_ = nullptr;
+    }
 }
 
 bool SaveDataManager::acquireLock(const std::string& folder) {
@@ -201,20 +332,6 @@ bool SaveDataManager::thumbnailFits(const std::string& fullPath) {
     return width >= 1 && height >= 1 && width <= thumbnailSide && height <= thumbnailSide;
 }
 
-void SaveDataManager::removeLeftoverTemporaries(const std::vector<std::string>& names) const {
-    // Only this copy writes here (it holds the lock), so any temporary file is
-    // what a killed write left.
-    const std::string folder = writableFolder() + folderName + "/";
-    for (const auto& name : names) {
-        if (FileUtils::isTemporaryName(name)) {
-            struct stat info {};
-            if (::lstat((folder + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-                ::unlink((folder + name).c_str());
-            }
-        }
-    }
-}
-
 std::string SaveDataManager::writableFolder() const {
     return FileUtils::getInstance()->getWritablePath();
 }
@@ -236,170 +353,6 @@ bool SaveDataManager::isInsideSaveFolder(const std::string& relativePath) {
     std::string name = relativePath.substr(prefix.size());
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-void SaveDataManager::keepAside(const std::string& relativePath) const {
-    std::string full = writableFolder() + relativePath;
-    std::string aside = full + brokenSuffix;
-    for (int attempt = 2; FileUtils::getInstance()->isFileExist(aside); ++attempt) {
-        aside = full + brokenSuffix + std::to_string(attempt);
-    }
-    if (FileUtils::getInstance()->renameFile(full, aside)) {
-        std::cerr << "fennickapps: " << full << " could not be read; it was kept as " << aside << "\n";
-    }
-}
-
-void SaveDataManager::loadList() {
-    auto* files = FileUtils::getInstance();
-    const std::string listPath = writableFolder() + listFileName;
-    files->createDirectory(writableFolder() + folderName);
-    lockedOut_ = !acquireLock(writableFolder() + folderName);
-    // Read once: with thousands of programs every pass over the folder counts.
-    const std::vector<std::string> names = filesIn(writableFolder() + folderName);
-    if (lockedOut_) {
-        failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
-    } else {
-        removeLeftoverTemporaries(names);
-    }
-
-    std::optional<ValueMap> list;
-    if (files->isFileExist(listPath)) {
-        auto text = files->readFile(listPath);
-        list = text ? engine::PropertyList::parseMap(*text) : std::nullopt;
-        if (!list && !lockedOut_) {
-            keepAside(listFileName);
-        }
-    }
-    if (!list) {
-        // No list, or one that cannot be read: start from the program files
-        // that are there, so no program disappears from the list.
-        recoverFromProgramFiles(names);
-        if (!lockedOut_) {
-            saveList();
-        }
-        return;
-    }
-
-    int64_t storedLastId = (*list)["lastid"].asInt64();
-    lastid = static_cast<int32_t>(std::clamp<int64_t>(storedLastId, 0, maxIdentifier));
-    std::unordered_set<std::string> seenPaths;
-    for (const Value& element : (*list)["datas"].asValueVector()) {
-        if (element.getType() != Value::Type::map) {
-            std::cerr << "fennickapps: skipped a list entry that is not a dictionary\n";
-            continue;
-        }
-        SaveData* record = recordFromEntry(element.asValueMap());
-        if (!record) {
-            continue;
-        }
-        if (!seenPaths.insert(record->path).second) {
-            std::cerr << "fennickapps: skipped a second list entry for " << record->path << "\n";
-            continue;
-        }
-        datas.pushBack(record);
-        lastid = std::max(lastid, record->identifier);
-    }
-    listUnlistedProgramFiles(names);
-    // A number whose file is on disk is taken, listed or not.
-    lastid = std::max(lastid, highestNumberOnDisk(names));
-    if (listPending_ && !lockedOut_) {
-        saveList();
-    }
-}
-
-void SaveDataManager::listUnlistedProgramFiles(const std::vector<std::string>& names) {
-    // A program file the list does not name is a program whose list write
-    // failed or was cut short (or was undone by another copy's list): it is
-    // listed again at the end, in number order.
-    std::unordered_set<std::string> listed;
-    for (SaveData* record : datas) {
-        listed.insert(record->path);
-    }
-    std::vector<int32_t> numbers;
-    for (const auto& name : names) {
-        auto number = numberOfProgramFile(name);
-        // Plain files only: a folder or a link at a program's name is no program.
-        struct stat info {};
-        if (number && !listed.contains(programPath(*number)) &&
-            ::lstat((writableFolder() + programPath(*number)).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            numbers.push_back(*number);
-        }
-    }
-    std::sort(numbers.begin(), numbers.end());
-    for (int32_t number : numbers) {
-        std::cerr << "fennickapps: listed " << programPath(number) << ", which the list had lost\n";
-        datas.pushBack(recordFromProgramFile(number));
-        lastid = std::max(lastid, number);
-        listPending_ = true;
-    }
-}
-
-SaveData* SaveDataManager::recordFromProgramFile(int32_t number) {
-    const std::string full = writableFolder() + programPath(number);
-    SaveData* record = SaveData::create();
-    record->identifier = number;
-    record->path = programPath(number);
-    record->imagepath = imagePath(number);
-    struct stat info {};
-    std::time_t written = ::stat(full.c_str(), &info) == 0 ? info.st_mtime : clock();
-    record->modify = timeStamp(written);
-    record->title = record->modify;
-    if (auto text = FileUtils::getInstance()->readFile(full)) {
-        if (auto program = engine::PropertyList::parseVector(*text)) {
-            for (const Value& element : *program) {
-                if (isTitleEntry(element)) {
-                    record->title = boundedTitle(element.asValueMap().at(titleKey).asString());
-                }
-            }
-        }
-    }
-    return record;
-}
-
-SaveData* SaveDataManager::recordFromEntry(const ValueMap& entry) {
-    auto text = [&](const char* key) {
-        auto found = entry.find(key);
-        return found == entry.end() ? std::string() : found->second.asString();
-    };
-    auto found = entry.find("identifer");
-    int64_t number = found == entry.end() ? 0 : found->second.asInt64();
-    std::string path = text("path");
-    std::string picture = text("imagepath");
-
-    if (number < 1 || number > maxIdentifier) {
-        // A damaged number: the program file's own name still tells it.
-        auto fromPath = isInsideSaveFolder(path)
-                            ? numberOfProgramFile(path.substr(std::string(folderName).size() + 1))
-                            : std::nullopt;
-        if (!fromPath) {
-            std::cerr << "fennickapps: skipped a list entry with the number " << number << "\n";
-            return nullptr;
-        }
-        number = *fromPath;
-    }
-    SaveData* record = SaveData::create();
-    record->identifier = static_cast<int32_t>(number);
-    record->title = boundedTitle(text("title"));
-    record->modify = boundedTitle(text("modify"));
-    record->path = isInsideSaveFolder(path) ? path : programPath(record->identifier);
-    record->imagepath = isInsideSaveFolder(picture) ? picture : imagePath(record->identifier);
-    return record;
-}
-
-void SaveDataManager::recoverFromProgramFiles(const std::vector<std::string>& names) {
-    datas.clear();
-    lastid = 0;
-    listUnlistedProgramFiles(names);
-}
-
-int32_t SaveDataManager::highestNumberOnDisk(const std::vector<std::string>& names) {
-    int32_t highest = 0;
-    for (const auto& name : names) {
-        if (auto number = numberOfProgramFile(name)) {
-            highest = std::max(highest, *number);
-        }
-    }
-    return highest;
 }
 
 bool SaveDataManager::numberIsFree(int32_t number) const {
@@ -425,8 +378,9 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
     if (!data) {
         return false;
     }
+    ensureLoaded();
     const std::string stamp = timeStamp(clock());
-    bool listed = datas.contains(data);
+    bool listed = isListed(data);
     if (lockedOut_) {
         // Another copy writes here; a number given out here could clash.
         failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
@@ -456,7 +410,7 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
         unwritten_.pushBack(data);
     }
     ValueVector withTitle = program;
-    withTitle.push_back(Value(ValueMap{{titleKey, Value(data->title)}}));
+    withTitle.push_back(Value(ValueMap{{SaveListReader::titleKey, Value(data->title)}}));
     auto* files = FileUtils::getInstance();
     if (writer_.isInBackground() && listed && !unwritten_.contains(data) && !listPending_) {
         // A listed program's file alone: written behind, its outcome told later.
@@ -496,11 +450,13 @@ bool SaveDataManager::saveProgram(SaveData* data, const ValueVector& program) {
 }
 
 bool SaveDataManager::saveList() {
+    ensureLoaded();
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
     writer_.finish();
     ValueVector entries;
+    entries.reserve(datas.size());
     for (SaveData* record : datas) {
         if (unwritten_.contains(record)) {
             continue;  // no file yet: listing it would list nothing
@@ -526,13 +482,16 @@ bool SaveDataManager::removeData(SaveData* data) {
     if (!data) {
         return false;
     }
+    ensureLoaded();
     if (lockedOut_) {
         return failWith(Failure::Kind::locked, 0, writableFolder() + folderName);
     }
     writer_.finish();
     engine::RefPtr<SaveData> keep(data);  // the list may hold the last reference
-    const long position = static_cast<long>(datas.getIndex(data));
-    datas.eraseObject(data);
+    const long position = indexOf(data);
+    if (position >= 0) {
+        datas.erase(static_cast<std::size_t>(position));
+    }
     // The list first: a deletion cut short leaves files the next start lists
     // again, never a listed program without its file.
     if (!saveList()) {
@@ -557,6 +516,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     if (!data || data->path.empty() || !isInsideSaveFolder(data->path)) {
         return {};
     }
+    ensureLoaded();
     writer_.finish();  // a save of this program may still be on its way
     const std::string full = writableFolder() + data->path;
     int error = 0;
@@ -574,7 +534,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     if (!program) {
         // Keep the unreadable file: the next save must not replace it.
         struct stat info {};
-        if (lockedOut_ || (keepAside(data->path), ::lstat(full.c_str(), &info) == 0)) {
+        if (lockedOut_ || (SaveListReader::keepAside(full), ::lstat(full.c_str(), &info) == 0)) {
             unreadable_.pushBack(data);
             failWith(Failure::Kind::unreadable, EINVAL, full);
         }
@@ -582,7 +542,7 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
     }
     ValueVector cards;
     for (Value& element : *program) {
-        if (!isTitleEntry(element)) {
+        if (!SaveListReader::isTitleEntry(element)) {
             cards.push_back(std::move(element));
         }
     }
@@ -591,19 +551,28 @@ ValueVector SaveDataManager::loadProgram(SaveData* data) {
 
 void SaveDataManager::saveImage(SaveData* data, engine::RenderTexture* texture,
                                 const std::function<void()>& done) {
+    ensureLoaded();
     // Only for a program whose file is on disk, in a folder this copy owns.
-    if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && datas.contains(data) &&
+    if (data && texture && !lockedOut_ && isInsideSaveFolder(data->imagepath) && isListed(data) &&
         !unwritten_.contains(data) && !unreadable_.contains(data)) {
-        writer_.finish();
-        auto* files = FileUtils::getInstance();
-        files->createDirectory(writableFolder() + folderName);
-        auto png = texture->encodePng(true);
-        if (!png) {
-            std::cerr << "fennickapps: the thumbnail could not be made\n";
-        } else if (!files->writeStringToFile(*png, writableFolder() + data->imagepath)) {
-            std::cerr << "fennickapps: could not save " << writableFolder() + data->imagepath << ": "
-                      << std::strerror(files->lastWriteError()) << "\n";
-        }
+        FileUtils::getInstance()->createDirectory(writableFolder() + folderName);
+        // The pixels are read back here, where drawing happens; the encoding
+        // and the write go to the writer, after the program's file.
+        std::shared_ptr<SDL_Surface> pixels(texture->readPixels().release(), engine::SurfaceDeleter{});
+        const bool alpha = texture->getTexture()->getPixelFormat() != engine::Texture2D::PixelFormat::RGB888;
+        const std::string full = writableFolder() + data->imagepath;
+        writer_.writeMade(
+            full, [pixels, alpha] { return engine::RenderTexture::encodePng(pixels.get(), alpha); },
+            [full, done](int error) {
+                if (error != 0 && error != EINVAL) {
+                    std::cerr << "fennickapps: could not save " << full << ": " << std::strerror(error)
+                              << "\n";
+                }
+                if (done) {
+                    done();
+                }
+            });
+        return;
     }
     if (done) {
         done();

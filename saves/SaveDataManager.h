@@ -3,14 +3,18 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
 #include "engine/RenderTexture.h"
 #include "engine/Value.h"
 #include "engine/Vector.h"
 #include "saves/SaveData.h"
+#include "saves/SaveListReader.h"
 #include "saves/SaveWriter.h"
 
 // The store of saved programs under <writable folder>/savedatas: the list
@@ -22,6 +26,12 @@
 // overwritten, a number is never handed out twice, no path read from disk can
 // reach outside the folder, and only one copy of the application writes to
 // the folder at a time (the others open it read-only).
+//
+// The folder is opened on first use. With the writer in the background only
+// the list's head is read then, for the first tiles; once the first frame is
+// drawn the writer's thread reads the rest (the whole list, the program files it misses, leftovers) and
+// hands it back through the main thread's queue, and any operation that needs
+// the whole list waits for it.
 class SaveDataManager : public engine::Ref {
   public:
     static constexpr const char* folderName = "savedatas";
@@ -42,13 +52,30 @@ class SaveDataManager : public engine::Ref {
         std::string path;  // the file or folder concerned, in full
     };
 
+    // Records read from the list's head before the rest arrives: enough for
+    // the first screens of tiles.
+    static constexpr std::size_t headEntries = 48;
+
     static SaveDataManager* getInstance();
     virtual bool init();
-    // Drops what is in memory and loads the list again (a new writable folder in tests).
+    // Drops what is in memory and opens the folder again (a new writable folder in tests).
     void reload();
 
-    const engine::Vector<SaveData*>& getDatas() const { return datas; }
-    int32_t getLastId() const { return lastid; }
+    // The number of programs listed so far and the record of one (null past
+    // the end); neither waits for the whole list.
+    std::size_t count();
+    SaveData* dataAt(std::size_t index);
+    // Whether the whole folder has been read (the list may still grow until then).
+    bool isFullyLoaded() const { return loading_ == Loading::done; }
+    // Every record, in list order, once the whole folder is read.
+    const engine::Vector<SaveData*>& getDatas();
+    int32_t getLastId();
+    // Told on the main thread when the whole folder has been read: the list
+    // may have grown, and with replaced true the records asked for before are
+    // no longer those at their places (tiles must be bound again). One
+    // listener at a time (the list screen).
+    void setListListener(const void* owner, std::function<void(bool replaced)> listener);
+    void clearListListener(const void* owner);
 
     // Stores the program file of data, giving a new program its number, title
     // and paths first, then the list if it is behind. Returns true when data
@@ -80,7 +107,10 @@ class SaveDataManager : public engine::Ref {
     std::string describeFailure() const;
     // Whether another copy of the application holds the save folder; this
     // one then writes nothing.
-    bool isLockedByAnotherCopy() const { return lockedOut_; }
+    bool isLockedByAnotherCopy() {
+        ensureStarted();
+        return lockedOut_;
+    }
     // Lets go of the folder's lock (a forked child that stands for another
     // copy of the application).
     void releaseLock();
@@ -109,22 +139,35 @@ class SaveDataManager : public engine::Ref {
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
   private:
+    enum class Loading { notStarted, firstTiles, done };
     std::string writableFolder() const;
-    void loadList();
-    // names: the save folder's entries, read once at start-up.
-    void recoverFromProgramFiles(const std::vector<std::string>& names);
-    void listUnlistedProgramFiles(const std::vector<std::string>& names);
-    void removeLeftoverTemporaries(const std::vector<std::string>& names) const;
+    void ensureStarted();
+    void ensureLoaded();
+    void start();
+    // Hands the reading of the whole folder to the writer, once.
+    void queueLoad();
+    // Takes what the writer's thread read, if it has arrived.
+    void adoptLoaded();
+    void adopt(SaveListReader::Folder folder);
+    static SaveData* recordFrom(SaveListReader::Entry&& entry);
+    long indexOf(const SaveData* data) const;
+    bool isListed(const SaveData* data) const { return indexOf(data) >= 0; }
     bool acquireLock(const std::string& folder);
-    SaveData* recordFromEntry(const engine::ValueMap& entry);
-    SaveData* recordFromProgramFile(int32_t number);
     bool failWith(Failure::Kind kind, int error, const std::string& path);
-    static int32_t highestNumberOnDisk(const std::vector<std::string>& names);
     bool numberIsFree(int32_t number) const;
-    void keepAside(const std::string& relativePath) const;
 
     engine::Vector<SaveData*> datas;
     int32_t lastid = 0;
+    Loading loading_ = Loading::notStarted;
+    // Made from the list's head; whatever becomes of them, they live for the
+    // run, since tiles hold their records unretained.
+    engine::Vector<SaveData*> early_;
+    std::mutex loadedLock_;
+    std::optional<SaveListReader::Folder> loaded_;
+    unsigned loadGeneration_ = 0;
+    bool loadQueued_ = false;
+    const void* listOwner_ = nullptr;
+    std::function<void(bool)> listListener_;
     // New programs whose program file has not been written yet: not listed.
     engine::Vector<SaveData*> unwritten_;
     // Programs whose file could not be read: never written.

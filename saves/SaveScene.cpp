@@ -9,7 +9,9 @@
 #include "engine/Director.h"
 #include "engine/EditBox.h"
 #include "engine/EventDispatcher.h"
+#include "engine/EventListenerMouse.h"
 #include "engine/EventListenerTouchOneByOne.h"
+#include "engine/EventMouse.h"
 #include "engine/FadeIn.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -37,7 +39,9 @@ SaveScene* SaveScene::create() {
     return engine::createObject<SaveScene>();
 }
 
-SaveScene::~SaveScene() = default;
+SaveScene::~SaveScene() {
+    SaveDataManager::getInstance()->clearListListener(this);
+}
 
 bool SaveScene::init() {
     if (!Layer::init()) {
@@ -49,7 +53,14 @@ bool SaveScene::init() {
     scrollView->setScrollAxes(ScrollAxes::Horizontal);
     scrollView->elastic = false;
     addChild(scrollView);
+    // A wheel turn moves the strip by one tile, as a mouse user expects.
+    auto* mouse = engine::EventListenerMouse::create();
+    mouse->onMouseScroll = [this](engine::EventMouse* event) { scrollByWheel(event->getScrollY()); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
     buildDeleteModeButton();
+    // At start-up the store may still be reading the folder behind the first
+    // tiles: the strip grows when it is done.
+    SaveDataManager::getInstance()->setListListener(this, [this](bool replaced) { onListRead(replaced); });
     reloadList();
     // A second copy of the application opens the programs but saves none:
     // said once, when its list first shows.
@@ -113,10 +124,7 @@ void SaveScene::reloadList() {
     addView = nullptr;
     scrollView->removeAllChildren();
 
-    const auto count = static_cast<float>(SaveDataManager::getInstance()->getDatas().size());
-    float contentWidth = (screenWidth * 0.5f - 150) * 2 + (count + 1) * SaveItemView::tileWidth + count * 50;
-    scrollView->setContentSize(engine::Size(contentWidth, screenHeight));
-
+    const float contentWidth = fitContentToList();
     float farthest = contentWidth - scrollView->getViewSize().width;
     if (savedOffset >= 1) {
         savedOffset = 0;
@@ -133,6 +141,33 @@ void SaveScene::reloadList() {
     scrollView->setScrollOffset(engine::Vec2(static_cast<float>(target), 0), false);
 }
 
+float SaveScene::fitContentToList() {
+    const auto count = static_cast<float>(SaveDataManager::getInstance()->count());
+    float contentWidth = (screenWidth * 0.5f - 150) * 2 + (count + 1) * SaveItemView::tileWidth + count * 50;
+    scrollView->setContentSize(engine::Size(contentWidth, screenHeight));
+    return contentWidth;
+}
+
+void SaveScene::scrollByWheel(float turns) {
+    if (editOverlay) {
+        return;  // the title box stays over its tile
+    }
+    engine::Vec2 offset = scrollView->getScrollOffset();
+    offset.x = std::clamp(offset.x - turns * tileSpacing, scrollView->lowestOffset().x,
+                          scrollView->highestOffset().x);
+    scrollView->setScrollOffset(offset, false);
+}
+
+void SaveScene::onListRead(bool replaced) {
+    if (replaced) {
+        reloadList();  // the tiles shown may name other programs now
+        return;
+    }
+    // Only more programs than the head named: the strip grows where it is.
+    fitContentToList();
+    onScroll(scrollView);
+}
+
 bool SaveScene::tileVisibleAt(int32_t n, float offsetX) const {
     float left = firstTileX + tileSpacing * static_cast<float>(n);
     return left + SaveItemView::tileWidth + offsetX >= 0 && screenWidth >= offsetX + left;
@@ -146,7 +181,7 @@ SaveItemView* SaveScene::tileAt(int32_t n) {
         }
         return addView.get();
     }
-    SaveData* data = SaveDataManager::getInstance()->getDatas().at(static_cast<std::size_t>(n - 1));
+    SaveData* data = SaveDataManager::getInstance()->dataAt(static_cast<std::size_t>(n - 1));
     SaveItemSavedView* tile = nullptr;
     if (tilePool.empty()) {
         tile = SaveItemSavedView::create(data);
@@ -184,7 +219,7 @@ void SaveScene::placeTile(SaveItemView* tile, int32_t n, bool atFront) {
 void SaveScene::onScroll(FieldScrollView* view) {
     float x = view->getScrollOffset().x;
     savedOffset = static_cast<int32_t>(x);
-    const auto count = static_cast<int32_t>(SaveDataManager::getInstance()->getDatas().size());
+    const auto count = static_cast<int32_t>(SaveDataManager::getInstance()->count());
 
     while (!visibleTiles.empty() && visibleTiles.front()->getPositionX() + SaveItemView::tileWidth + x < 0) {
         SaveItemView* tile = visibleTiles.front();

@@ -38,6 +38,8 @@ class SaveScene : public engine::Layer,
     void editBoxEditingDidEnd(engine::ui::EditBox* box) override;
     void editBoxReturn(engine::ui::EditBox* box) override;
 
+    // Moves the strip a tile per wheel turn (positive: towards the end).
+    void scrollByWheel(float turns);
     // Rebuilds the strip from the store at the remembered offset.
     void reloadList();
     void setDeleteMode(bool on);
@@ -74,6 +76,9 @@ class SaveScene : public engine::Layer,
     ~SaveScene() override;
 
   private:
+    // Sets the strip's width for the programs listed so far; returns it.
+    float fitContentToList();
+    void onListRead(bool replaced);
     SaveItemView* tileAt(int32_t n);
     bool tileVisibleAt(int32_t n, float offsetX) const;
     void detachTile(SaveItemView* tile);

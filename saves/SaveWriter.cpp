@@ -1,5 +1,8 @@
 #include "saves/SaveWriter.h"
 
+#include <cerrno>
+#include <iostream>
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 
@@ -22,14 +25,27 @@ void SaveWriter::start() {
     }
 }
 
-int SaveWriter::writeNow(const Job& job) {
+int SaveWriter::writeNow(Job& job) {
+    if (job.task) {
+        job.task();
+        return 0;
+    }
+    if (job.make) {
+        auto made = job.make();
+        if (!made) {
+            std::cerr << "fennickapps: the contents of " << job.path << " could not be made\n";
+            return EINVAL;
+        }
+        job.contents = std::move(*made);
+    }
     auto* files = engine::FileUtils::getInstance();
     return files->writeStringToFile(job.contents, job.path) ? 0 : files->lastWriteError();
 }
 
 void SaveWriter::write(const std::string& fullPath, std::string contents, Done done) {
     if (!thread_.joinable()) {
-        const int error = writeNow(Job{fullPath, std::move(contents), {}});
+        Job job{fullPath, std::move(contents), {}, {}, {}};
+        const int error = writeNow(job);
         if (done) {
             done(error);
         }
@@ -38,14 +54,59 @@ void SaveWriter::write(const std::string& fullPath, std::string contents, Done d
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (Job& waiting : jobs_) {
-            if (waiting.path == fullPath) {
+            if (!waiting.task && !waiting.make && waiting.path == fullPath) {
                 // The replaced write is told nothing: its state was never the last.
                 waiting.contents = std::move(contents);
                 waiting.done = std::move(done);
                 return;
             }
         }
-        jobs_.push_back(Job{fullPath, std::move(contents), std::move(done)});
+        jobs_.push_back(Job{fullPath, std::move(contents), std::move(done), {}, {}});
+    }
+    wake_.notify_one();
+}
+
+void SaveWriter::writeMade(const std::string& fullPath, Maker make, Done done) {
+    Job job{fullPath, {}, std::move(done), std::move(make), {}};
+    if (!thread_.joinable()) {
+        const int error = writeNow(job);
+        if (job.done) {
+            job.done(error);
+        }
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto waiting = jobs_.begin(); waiting != jobs_.end(); ++waiting) {
+            if (!waiting->task && waiting->path == fullPath) {
+                if (Done earlier = std::move(waiting->done)) {
+                    job.done = [earlier = std::move(earlier), later = std::move(job.done)](int error) {
+                        earlier(error);
+                        if (later) {
+                            later(error);
+                        }
+                    };
+                }
+                jobs_.erase(waiting);
+                break;
+            }
+        }
+    }
+    append(std::move(job));
+}
+
+void SaveWriter::perform(std::function<void()> task) {
+    if (!thread_.joinable()) {
+        task();
+        return;
+    }
+    append(Job{{}, {}, {}, {}, std::move(task)});
+}
+
+void SaveWriter::append(Job job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
 }

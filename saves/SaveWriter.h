@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,9 @@ class SaveWriter {
     // Told the system's error of the write, 0 when the file is in place. In
     // the background it is handed to the main thread's queue, in order.
     using Done = std::function<void(int error)>;
+    // Makes a file's contents on the writer's thread (a picture's encoding);
+    // nullopt when they could not be made, and nothing is written then.
+    using Maker = std::function<std::optional<std::string>()>;
 
     SaveWriter() = default;
     // Everything handed over is written before the writer goes.
@@ -31,6 +35,14 @@ class SaveWriter {
     // in its place: only the last state of a file counts, and the order of
     // different files stays as handed over.
     void write(const std::string& fullPath, std::string contents, Done done);
+    // A file whose contents are made on the writer's thread. A waiting write
+    // of the same file is dropped and this one goes to the end of the line,
+    // so it lands after everything handed over before it; the dropped one's
+    // done still runs, after this write.
+    void writeMade(const std::string& fullPath, Maker make, Done done);
+    // Runs task on the writer's thread in its place in the line (reading the
+    // folder at start-up), or at once when there is no thread.
+    void perform(std::function<void()> task);
     // Waits until everything handed over so far is on disk (or failed).
     void finish();
     // Writes waiting or under way.
@@ -41,9 +53,12 @@ class SaveWriter {
         std::string path;
         std::string contents;
         Done done;
+        Maker make;
+        std::function<void()> task;
     };
+    void append(Job job);
     void run();
-    static int writeNow(const Job& job);
+    static int writeNow(Job& job);
 
     std::thread thread_;
     std::mutex mutex_;

@@ -280,6 +280,39 @@ TEST_F(FieldSavingTest, BadEntriesInAProgramFileAreSkippedAndTheGoodCardsKept) {
     EXPECT_EQ(SaveDataManager::getInstance()->loadProgram(data.get()).size(), 4u);
 }
 
+// The back button's picture is encoded and written behind the frames. Pressed
+// again and again while the child keeps laying cards, then the program ends:
+// the picture on disk is the last field's, and every press opened the list.
+TEST_F(FieldSavingTest, ABurstOfBackPressesThenTheEndLeavesTheLastThumbnailOnDisk) {
+    int opened = 0;
+    ScreenNavigator::setListOpener([&opened] { ++opened; });
+    auto* store = SaveDataManager::getInstance();
+    openEditor();
+    put("led1", 0);
+    editor->saveField();  // stores the program and its first picture
+    const fs::path picture = saved(editor->saveData->imagepath);
+    auto onDisk = [&] { return engine::FileUtils::getInstance()->getStringFromFile(picture.string()); };
+    const std::string first = onDisk();
+    ASSERT_FALSE(first.empty());
+
+    store->writeInBackground();
+    const engine::Vec2 back = world(editor->backButton);
+    for (int row = 1; row <= 3; ++row) {
+        put("led0", row);
+        editor->saveField();
+        harness.tap(0, back.x, back.y);
+    }
+    store->finishWrites();  // what the program does before it ends
+    const std::string burst = onDisk();
+    store->writeImmediately();
+    harness.stepFrames(1);
+    EXPECT_EQ(opened, 3);
+    editor->saveThumbnail({});  // the same field, drawn and written at once
+    EXPECT_EQ(onDisk(), burst);
+    EXPECT_NE(burst, first);
+    ScreenNavigator::setListOpener(nullptr);
+}
+
 // The back button leaves through the navigator; the list it opens is built as
 // the application builds it and starts where the child left it.
 TEST_F(FieldSavingTest, LeavingTheEditorShowsTheListAtItsRememberedOffset) {

@@ -127,6 +127,20 @@ TEST_F(SaveSceneTest, TenProgramsMakeAStripOf4524WithItsEndAtMinus3500) {
     EXPECT_EQ(screen->visibleTiles.back()->saveData, SaveDataManager::getInstance()->getDatas().at(9));
 }
 
+TEST_F(SaveSceneTest, AWheelTurnMovesTheStripATileAndStopsAtItsEnds) {
+    storePrograms(10);
+    openScreen();
+    const struct {
+        float turns;
+        float offset;
+    } steps[] = {{1, -350}, {2, -1050}, {-1, -700}, {-5, 0}, {40, -3500}, {1, -3500}};
+    for (const auto& step : steps) {
+        harness.mouseScroll(512, 384, 0, step.turns);
+        EXPECT_EQ(screen->scrollView->getScrollOffset().x, step.offset) << step.turns;
+    }
+    EXPECT_EQ(visibleIndexes(), (std::vector<int32_t>{9, 10}));
+}
+
 TEST_F(SaveSceneTest, AJumpFartherThanTheWindowStillFillsIt) {
     storePrograms(30);
     openScreen();

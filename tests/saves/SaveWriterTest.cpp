@@ -7,8 +7,12 @@
 #include <mutex>
 #include <vector>
 
+#include <SDL_image.h>
+
 #include "engine/Director.h"
 #include "engine/PropertyList.h"
+#include "engine/RenderTexture.h"
+#include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveStoreFixture.h"
 
 namespace {
@@ -41,6 +45,37 @@ class SaveWriterTest : public SaveStoreFixture {
         }
         return cards;
     }
+
+    // A thumbnail-sized picture of one colour, as the editor renders one.
+    engine::RefPtr<engine::RenderTexture> pictureOf(uint8_t red) {
+        engine::RefPtr<engine::RenderTexture> picture =
+            engine::RenderTexture::create(SaveDataManager::thumbnailSide, SaveDataManager::thumbnailSide);
+        picture->beginWithClear(red / 255.0f, 0.5f, 0.25f, 1);
+        picture->end();
+        return picture;
+    }
+    // The red of the thumbnail's first pixel, -1 when it is no whole picture.
+    int redOnDisk(const std::string& relative) {
+        SDL_Surface* read = IMG_Load(file(relative).string().c_str());
+        if (!read) {
+            return -1;
+        }
+        SDL_Surface* pixels = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(read);
+        const int red = pixels && pixels->w == 285 ? static_cast<const uint8_t*>(pixels->pixels)[0] : -1;
+        SDL_FreeSurface(pixels);
+        return red;
+    }
+    bool noTemporaries() {
+        for (const auto& item : fs::directory_iterator(root_ / "savedatas")) {
+            if (FileUtils::isTemporaryName(item.path().filename().string())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    engine::HeadlessHarness harness_;
 };
 
 TEST_F(SaveWriterTest, ABurstOfDropsThenTheEndOfTheProgramLeavesTheLastStateOnDisk) {
@@ -102,7 +137,90 @@ TEST_F(SaveWriterTest, AFailedWriteIsToldOnTheMainThreadAndASaveThatWorksClearsI
     EXPECT_EQ(cardsOnDisk(record.get()), 3u);
 }
 
+TEST_F(SaveWriterTest, AThumbnailIsEncodedAndWrittenBehindTheFramesAfterItsProgramFile) {
+    engine::RefPtr<SaveData> record = storeNew(1);
+    store()->finishWrites();
+    std::mutex lock;
+    std::vector<std::string> written;
+    FileUtils::getInstance()->failWritesWith = [&](const std::string& path) {
+        std::lock_guard<std::mutex> guard(lock);
+        written.push_back(fs::path(path).filename().string());
+        return 0;
+    };
+    int done = 0;
+    store()->saveProgram(record.get(), programWith(2));  // a drop, handed over
+    store()->saveImage(record.get(), pictureOf(200).get(), [&] { ++done; });
+    store()->finishWrites();
+    EXPECT_EQ(done, 0);  // told on the main thread only, after the write
+    runMainThreadQueue();
+    EXPECT_EQ(done, 1);
+    const std::vector<std::string> expected{"1.plist", "img1.png"};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(redOnDisk(record->imagepath), 200);
+    EXPECT_TRUE(SaveDataManager::thumbnailFits(store()->getImagePath(record.get())));
+    EXPECT_TRUE(noTemporaries());
+}
+
+// Back presses in a burst (each press's list opening waits for its picture),
+// then the end of the program: the last picture is the one on disk, every
+// press is told, in order, and the pictures replaced while waiting are never written.
+TEST_F(SaveWriterTest, ABurstOfThumbnailsThenTheEndOfTheProgramLeavesTheLastOnDisk) {
+    engine::RefPtr<SaveData> record = storeNew(1);
+    store()->finishWrites();
+    std::mutex lock;
+    int pictureWrites = 0;
+    FileUtils::getInstance()->failWritesWith = [&](const std::string& path) {
+        std::lock_guard<std::mutex> guard(lock);
+        pictureWrites += path.find("img1.png") != std::string::npos;
+        return 0;
+    };
+    std::vector<int> told;
+    {
+        // Held up behind a slow write, as on a busy disk, so the presses queue.
+        std::unique_lock<std::mutex> holdUp(lock);
+        store()->saveProgram(record.get(), programWith(2));
+        for (int press = 1; press <= 5; ++press) {
+            store()->saveImage(record.get(), pictureOf(static_cast<uint8_t>(40 * press)).get(),
+                               [&told, press] { told.push_back(press); });
+        }
+    }
+    store()->finishWrites();
+    runMainThreadQueue();
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(redOnDisk(record->imagepath), 200);
+    EXPECT_EQ(pictureWrites, 1);
+    EXPECT_TRUE(noTemporaries());
+}
+
 #ifndef _WIN32  // fork() has no Windows counterpart
+TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundThumbnailWriteLeavesThePreviousPictureWhole) {
+    engine::RefPtr<SaveData> record = storeNew(1);
+    store()->writeImmediately();  // no thread across the fork
+    store()->saveImage(record.get(), pictureOf(60).get(), {});
+    ASSERT_EQ(redOnDisk(record->imagepath), 60);
+    // Each step of the write in turn: create, write, flush, close, rename.
+    for (long step = 1; step <= 5; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            store()->writeInBackground();
+            FileUtils::getInstance()->setKillAtWriteStep(FileUtils::getInstance()->writeStepCount() + step);
+            // The listed record: start-up made it anew.
+            store()->saveImage(store()->getDatas().at(0), pictureOf(250).get(), {});
+            store()->finishWrites();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 77);  // the writer died, as a crash would end it
+        EXPECT_EQ(redOnDisk(record->imagepath), 60);
+        store()->reload();  // start-up removes what the killed write left
+        EXPECT_TRUE(noTemporaries());
+    }
+}
+
 TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundWriteLeavesThePreviousFileWhole) {
     store()->writeImmediately();  // no thread across the fork
     const fs::path folder = root_ / "crashed";

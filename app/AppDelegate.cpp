@@ -5,12 +5,12 @@
 
 #include "app/ScreenRoutes.h"
 #include "editor/FieldScene.h"
-#include "engine/Director.h"
-#include "engine/EventCustom.h"
-#include "engine/GLContextAttrs.h"
-#include "engine/GLView.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventCustom.h"
+#include "engine/render/GLContextAttrs.h"
+#include "engine/render/GLView.h"
+#include "engine/render/LayerColor.h"
 #include "link/LinkWorkerThreads.h"
 #include "saves/SaveScene.h"
 

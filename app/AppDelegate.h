@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "engine/Application.h"
-#include "engine/Color4B.h"
-#include "engine/DesignSize.h"
+#include "engine/core/Application.h"
+#include "engine/core/Color4B.h"
+#include "engine/core/DesignSize.h"
 
 namespace engine {
 class Node;

@@ -6,13 +6,13 @@
 #include <memory>
 #include <utility>
 
-#include "engine/Director.h"
-#include "engine/EventListenerMouse.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/EventMouse.h"
-#include "engine/GLView.h"
-#include "engine/Letterbox.h"
-#include "engine/Touch.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventListenerMouse.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/EventMouse.h"
+#include "engine/events/Touch.h"
+#include "engine/render/GLView.h"
+#include "engine/render/Letterbox.h"
 
 namespace {
 

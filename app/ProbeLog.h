@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/WindowObserver.h"
+#include "engine/render/WindowObserver.h"
 
 // A line-per-fact record of what the running program received and showed,
 // written to the file named by FENNICK_PROBE_LOG so that a test or a

@@ -2,11 +2,11 @@
 
 #include "cards/LocalizedResources.h"
 #include "editor/FieldScene.h"
-#include "engine/Director.h"
-#include "engine/MessageBox.h"
-#include "engine/Scene.h"
-#include "engine/TransitionSlideInB.h"
-#include "engine/TransitionSlideInT.h"
+#include "engine/actions/TransitionSlideInB.h"
+#include "engine/actions/TransitionSlideInT.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/MessageBox.h"
 #include "saves/SaveScene.h"
 #include "saves/ScreenNavigator.h"
 

@@ -9,9 +9,9 @@
 #include "cards/DeviceManager.h"
 #include "editor/FieldScene.h"
 #include "editor/VirtualBoardOptions.h"
-#include "engine/FileUtils.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveDataManager.h"
 

@@ -13,9 +13,9 @@
 
 #include "BenchEditor.h"
 #include "editor/VirtualBoardView.h"
-#include "engine/Director.h"
-#include "engine/Letterbox.h"
-#include "engine/SdlRenderer.h"
+#include "engine/core/Director.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/SdlRenderer.h"
 #include "link/BoardTransfer.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/SystemSerialBackend.h"

@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Director.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/EventTouch.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/RefPtr.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/EventTouch.h"
+#include "engine/events/Touch.h"
+#include "engine/render/ClippingRectangleNode.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include "cards/CardCatalogue.h"
 #include "cards/LocalizedResources.h"
 #include "editor/FieldModel.h"
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using engine::Vec2;

@@ -11,13 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/PropertyList.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/TextureCache.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveDataManager.h"
 #include "saves/SaveScene.h"

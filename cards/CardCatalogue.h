@@ -10,7 +10,7 @@
 #include "cards/CardCode.h"
 #include "cards/CardRef.h"
 #include "cards/TargetSettings.h"
-#include "engine/Rect.h"
+#include "engine/core/Rect.h"
 
 // Where an input card draws its numbers: the large number on the front (also
 // the number entry box), the small number in the caption, and the number on

@@ -6,7 +6,7 @@
 
 #include "cards/CardCatalogue.h"
 #include "cards/CardCode.h"
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 // The editor's two selections, the code target and the card set, and every
 // question about cards and targets answered for them. A card index past the

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Application.h"
-#include "engine/FileUtils.h"
+#include "engine/core/Application.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 constexpr const char* listFile = "file.csv";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vec2.h"
+#include "engine/core/Vec2.h"
 
 namespace engine {
 class Node;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/CardSprite.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
-#include "engine/Vec2.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Vec2.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/render/Sprite.h"
 
 class CardGestureHost;
 class InputCardSprite;

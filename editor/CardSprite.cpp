@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "engine/CallFunc.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/RotateTo.h"
-#include "engine/Sequence.h"
-#include "engine/Touch.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/RotateTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
 
 namespace {
 

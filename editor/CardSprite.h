@@ -4,10 +4,10 @@
 #include <string>
 
 #include "editor/CardConnector.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/render/Sprite.h"
 
 // The picture of one card: program cards on the field and in the tray, the
 // row slots and row number tiles, the play button. A card with a back picture

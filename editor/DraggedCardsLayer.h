@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
 
 class CardSprite;
 

@@ -10,8 +10,8 @@
 #include "editor/CardSprite.h"
 #include "editor/FieldProgramRows.h"
 #include "editor/FieldRow.h"
-#include "engine/Sprite.h"
-#include "engine/Vector.h"
+#include "engine/core/Vector.h"
+#include "engine/render/Sprite.h"
 #include "widgets/FieldScrollView.h"
 
 // The editing surface of the editor screen: 40 numbered rows with magnetic

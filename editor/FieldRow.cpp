@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/EditorLayout.h"
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 engine::Vec2 FieldRow::tileCentre(int index, float tileHeight) {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();

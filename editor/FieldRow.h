@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "editor/CardSprite.h"
-#include "engine/LabelAtlas.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/LabelAtlas.h"
+#include "engine/render/Sprite.h"
 
 // One numbered program row of the field: its number tile, its slot (which
 // carries the row's connector), its line-number label and its add and delete

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 // The state of the field a child can change, as one value: every card with
 // its place, z-order, number and row (-1 for a card lying beside the rows),

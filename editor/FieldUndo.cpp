@@ -11,7 +11,7 @@
 #include "editor/NumberEntry.h"
 #include "editor/SavedProgramLoader.h"
 #include "editor/TargetChooser.h"
-#include "engine/ShortcutKeys.h"
+#include "engine/events/ShortcutKeys.h"
 #include "widgets/PressListener.h"
 
 using engine::Vec2;

@@ -2,7 +2,7 @@
 
 #include "editor/FieldHistory.h"
 #include "editor/FieldSnapshot.h"
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 
 class FieldScene;
 

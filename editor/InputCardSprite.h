@@ -4,7 +4,7 @@
 
 #include "cards/CardCatalogue.h"
 #include "editor/CardSprite.h"
-#include "engine/LabelAtlas.h"
+#include "engine/render/LabelAtlas.h"
 
 // A card that carries a typed number: shown as typed on the front (large and
 // small digits) and converted into the target's unit on the back, mirrored so

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "cards/DeviceManager.h"
-#include "engine/LayerColor.h"
+#include "engine/render/LayerColor.h"
 
 using engine::Color4B;
 

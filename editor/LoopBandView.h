@@ -4,9 +4,9 @@
 
 #include "editor/FieldModel.h"
 #include "editor/LoopBands.h"
-#include "engine/Color4B.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
+#include "engine/core/Color4B.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
 
 // Draws on the field what the program holds: beside the rows, a band from
 // each loop's start card to its end card (a start or an end missing its

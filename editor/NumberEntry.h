@@ -5,11 +5,11 @@
 #include <string>
 
 #include "editor/InputCardSprite.h"
-#include "engine/EditBox.h"
-#include "engine/EditBoxDelegate.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/RefPtr.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/events/EditBox.h"
+#include "engine/events/EditBoxDelegate.h"
+#include "engine/render/Label.h"
 
 // Typing the number of an input card: the editor darkens, the card's picture
 // shows at full size where the card lies, and a box over its number takes

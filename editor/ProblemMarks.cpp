@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cards/LocalizedResources.h"
-#include "engine/DesignSize.h"
+#include "engine/core/DesignSize.h"
 #include "link/ProgramCheck.h"
 
 using engine::Vec2;

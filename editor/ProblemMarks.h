@@ -5,9 +5,9 @@
 
 #include "editor/CardSprite.h"
 #include "editor/FieldModel.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/RefPtr.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
 #include "link/ProgramProblem.h"
 
 // What the check before a send found, shown on the field: a red frame behind

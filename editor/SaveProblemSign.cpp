@@ -2,10 +2,10 @@
 
 #include "cards/LocalizedResources.h"
 #include "editor/EditorLayout.h"
-#include "engine/Color3B.h"
-#include "engine/DesignSize.h"
-#include "engine/FadeIn.h"
-#include "engine/Label.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/core/Color3B.h"
+#include "engine/core/DesignSize.h"
+#include "engine/render/Label.h"
 
 namespace {
 // A timer, not an action: while it waits the frame loop sleeps.

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
 #include "widgets/AlertView.h"
 
 // What the editor shows while its program does not reach the disk: a small

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 class FieldModel;
 

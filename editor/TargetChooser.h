@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Layer.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Vector.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Vector.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 
 // The code-target chooser over the right panel: one option per target above
 // the target button, the current target plain and the other highlighted.

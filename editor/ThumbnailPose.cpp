@@ -4,10 +4,10 @@
 #include "editor/FieldModel.h"
 #include "editor/InputCardSprite.h"
 #include "editor/ProblemMarks.h"
-#include "engine/Director.h"
-#include "engine/LabelAtlas.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/core/Director.h"
+#include "engine/render/LabelAtlas.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "widgets/FieldScrollView.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/RefPtr.h"
-#include "engine/Texture2D.h"
-#include "engine/Vec2.h"
-#include "engine/Vec3.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
+#include "engine/render/Texture2D.h"
 
 class CardSprite;
 class FieldModel;

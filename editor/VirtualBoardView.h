@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "editor/VirtualBoardOptions.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/Sprite.h"
 #include "simulator/BoardPanel.h"
 #include "simulator/CarModel.h"
 #include "simulator/ToneOutput.h"

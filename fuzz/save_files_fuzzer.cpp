@@ -14,11 +14,11 @@
 
 #include "editor/FieldModel.h"
 #include "editor/SavedProgramLoader.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/PropertyList.h"
-#include "engine/Scene.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveDataManager.h"
 

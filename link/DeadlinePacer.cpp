@@ -1,6 +1,6 @@
 #include "link/DeadlinePacer.h"
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 // One serial port found by a search.
 class FennickCardSerialData : public engine::Ref {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/Vector.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector.h"
 #include "link/FennickCardSerialData.h"
 #include "link/SerialBackend.h"
 #include "link/SerialCallType.h"

@@ -1,7 +1,7 @@
 #include "link/MainThreadPoster.h"
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 
 MainThreadPoster engineMainThreadPoster() {
     // Looked up once here, so that workers never touch the director themselves.

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/Node.h"
-#include "engine/Vector.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Node.h"
+#include "engine/core/Vector.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/render/Label.h"
 #include "link/FennickCardSerialData.h"
 
 // The settings bar's view of the serial link: the port label naming the

@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/EventListener.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
+#include "engine/core/Node.h"
+#include "engine/events/EventListener.h"
+#include "engine/render/Label.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/Sprite.h"
 
 // What covers the editor while the board is talked to. A send shows the
 // transfer panel: the editor darkened, the text typed into the board growing

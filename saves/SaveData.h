@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 // One saved program. A record that has never been stored has identifier 0
 // and no files.

@@ -13,12 +13,12 @@
 #include <unordered_map>
 
 #include "cards/LocalizedResources.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Platform.h"
-#include "engine/PropertyList.h"
-#include "engine/RefPtr.h"
-#include "engine/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 

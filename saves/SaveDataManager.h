@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/RefPtr.h"
-#include "engine/RenderTexture.h"
-#include "engine/Value.h"
-#include "engine/Vector.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Value.h"
+#include "engine/core/Vector.h"
+#include "engine/render/RenderTexture.h"
 #include "saves/SaveData.h"
 #include "saves/SaveListReader.h"
 #include "saves/SaveWriter.h"

@@ -1,8 +1,8 @@
 #include "saves/SaveItemSavedView.h"
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/TextureCache.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "saves/SaveDataManager.h"
 
 SaveItemSavedView* SaveItemSavedView::create(SaveData* data) {

@@ -1,6 +1,6 @@
 #include "saves/SaveItemView.h"
 
-#include "engine/TextAlignment.h"
+#include "engine/render/TextAlignment.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/DesignSize.h"
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
+#include "engine/core/DesignSize.h"
+#include "engine/core/Node.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "saves/SaveData.h"
 #include "saves/SaveItemViewListener.h"
 #include "saves/TileGesture.h"

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <unordered_set>
 
-#include "engine/FileUtils.h"
-#include "engine/PropertyList.h"
+#include "engine/core/PropertyList.h"
+#include "engine/platform/FileUtils.h"
 #include "saves/SaveDataManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 // Reads the save folder into plain entries, with no engine objects, so that
 // the writer's thread can do it while the first frames are drawn: the list

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "engine/EditBoxDelegate.h"
-#include "engine/Layer.h"
-#include "engine/RefPtr.h"
-#include "engine/Vector.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Vector.h"
+#include "engine/events/EditBoxDelegate.h"
 #include "saves/SaveData.h"
 #include "saves/SaveItemAddView.h"
 #include "saves/SaveItemSavedView.h"

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <iostream>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 
 void SaveWriter::stop() {
     if (!thread_.joinable()) {

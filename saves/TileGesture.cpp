@@ -1,10 +1,10 @@
 #include "saves/TileGesture.h"
 
-#include "engine/CallFunc.h"
-#include "engine/DelayTime.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Sequence.h"
-#include "engine/Touch.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
 #include "widgets/PressListener.h"
 
 void TileGesture::attach(engine::Node* target, std::function<void()> onTap,

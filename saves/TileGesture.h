@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Node.h"
-#include "engine/Vec2.h"
+#include "engine/core/Node.h"
+#include "engine/core/Vec2.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 
 // Tells a tap from a scroll on one part of a list tile. The listener does not
 // swallow at first, so the list below scrolls with the finger; a touch held

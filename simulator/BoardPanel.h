@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/Sprite.h"
+#include "engine/core/Layer.h"
+#include "engine/render/ClippingRectangleNode.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "simulator/BoardScreen.h"
 #include "simulator/CarModel.h"
 

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/Color3B.h"
-#include "engine/DesignSize.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/FadeOut.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/RefPtr.h"
-#include "engine/RemoveSelf.h"
-#include "engine/Sequence.h"
-#include "engine/Sprite.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Color3B.h"
+#include "engine/core/DesignSize.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "widgets/PressListener.h"
 
 namespace {

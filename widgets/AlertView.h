@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
+#include "engine/core/Node.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 
 // The modal yes/no dialog: a pink window with a message, OK and Cancel, over
 // a full-screen layer that takes every touch, so nothing below can be

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/CallFunc.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EaseExponentialOut.h"
-#include "engine/EventDispatcher.h"
-#include "engine/MoveTo.h"
-#include "engine/Renderer.h"
-#include "engine/Sequence.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/EaseExponentialOut.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Renderer.h"
 
 using engine::Vec2;
 

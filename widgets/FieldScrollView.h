@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/Action.h"
-#include "engine/ActionTweenDelegate.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Layer.h"
-#include "engine/RefPtr.h"
-#include "engine/Touch.h"
-#include "engine/Vector.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionTweenDelegate.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Vector.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 #include "widgets/FieldScrollViewDelegate.h"
 #include "widgets/ScrollAxes.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/EventDispatcher.h"
+#include "engine/events/EventDispatcher.h"
 
 using engine::Node;
 using engine::Rect;

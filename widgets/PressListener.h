@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Node.h"
-#include "engine/Rect.h"
-#include "engine/Touch.h"
+#include "engine/core/Node.h"
+#include "engine/core/Rect.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 
 // The application's buttons: a touch that begins on the node dims it to
 // opacity 192 and is swallowed; when the touch ends the node returns to 255,

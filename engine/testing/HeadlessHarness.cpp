@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/SdlRenderer.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/render/SdlRenderer.h"
 
 namespace engine {
 

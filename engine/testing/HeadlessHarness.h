@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Color4B.h"
-#include "engine/EventMouse.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "engine/core/Color4B.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventMouse.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

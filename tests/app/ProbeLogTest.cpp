@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GLView.h"
-#include "engine/Letterbox.h"
 #include "engine/ScopedEnvironment.h"
+#include "engine/render/GLView.h"
+#include "engine/render/Letterbox.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "cards/LocalizedResources.h"
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 

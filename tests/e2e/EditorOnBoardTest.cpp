@@ -15,7 +15,7 @@
 #include "editor/EditorFixture.h"
 #include "editor/NumberEntry.h"
 #include "editor/TargetChooser.h"
-#include "engine/EditBox.h"
+#include "engine/events/EditBox.h"
 #include "link/ProgramTextGenerator.h"
 #include "link/TransferPanels.h"
 

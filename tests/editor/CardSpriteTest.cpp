@@ -7,7 +7,7 @@
 #include "cards/DeviceManager.h"
 #include "editor/CardSprite.h"
 #include "editor/InputCardSprite.h"
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using engine::Vec2;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "engine/Director.h"
-#include "engine/Letterbox.h"
-#include "engine/SdlRenderer.h"
+#include "engine/core/Director.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/SdlRenderer.h"
 
 namespace {
 

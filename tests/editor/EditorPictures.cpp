@@ -4,7 +4,7 @@
 
 #include "cards/CardCatalogue.h"
 #include "cards/LocalizedResources.h"
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 
 namespace {

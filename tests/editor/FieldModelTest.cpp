@@ -10,7 +10,7 @@
 #include "cards/DeviceManager.h"
 #include "editor/FieldModel.h"
 #include "editor/InputCardSprite.h"
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "link/ProgramTextGenerator.h"
 

@@ -12,7 +12,7 @@
 
 #include "EditorFixture.h"
 #include "editor/SaveProblemSign.h"
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 namespace {
 

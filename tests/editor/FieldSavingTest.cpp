@@ -11,9 +11,9 @@
 
 #include "EditorFixture.h"
 #include "editor/InputCardSprite.h"
-#include "engine/Director.h"
-#include "engine/PropertyList.h"
-#include "engine/TransitionSlideInT.h"
+#include "engine/actions/TransitionSlideInT.h"
+#include "engine/core/Director.h"
+#include "engine/core/PropertyList.h"
 #include "link/ProgramTextGenerator.h"
 #include "saves/SaveScene.h"
 #include "saves/ScreenNavigator.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "EditorFixture.h"
-#include "engine/MessageBox.h"
+#include "engine/platform/MessageBox.h"
 #include "link/PortChooser.h"
 #include "link/TransferPanels.h"
 #include "link/testing/PseudoTerminal.h"

@@ -14,7 +14,7 @@
 #include "editor/InputCardSprite.h"
 #include "editor/NumberEntry.h"
 #include "editor/SaveProblemSign.h"
-#include "engine/InputMapper.h"
+#include "engine/events/InputMapper.h"
 #include "widgets/PressListener.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "EditorFixture.h"
 #include "editor/NumberEntry.h"
 #include "editor/ProblemMarks.h"
-#include "engine/DesignSize.h"
-#include "engine/EditBox.h"
-#include "engine/LayerColor.h"
+#include "engine/core/DesignSize.h"
+#include "engine/events/EditBox.h"
+#include "engine/render/LayerColor.h"
 #include "link/TransferPanels.h"
 
 namespace {

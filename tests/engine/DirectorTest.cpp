@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/LayerColor.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/RepeatForever.h"
-#include "engine/RotateBy.h"
-#include "engine/Scene.h"
-#include "engine/TransitionSlideInT.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/TransitionSlideInT.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/render/LayerColor.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

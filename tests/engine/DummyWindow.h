@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/Color4B.h"
-#include "engine/Director.h"
-#include "engine/GLView.h"
-#include "engine/Rect.h"
-#include "engine/RefPtr.h"
+#include "engine/core/Color4B.h"
+#include "engine/core/Director.h"
+#include "engine/core/Rect.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/GLView.h"
 
 namespace engine {
 

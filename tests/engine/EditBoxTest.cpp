@@ -1,4 +1,4 @@
-#include "engine/EditBox.h"
+#include "engine/events/EditBox.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EditBoxDelegate.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/InputMapper.h"
-#include "engine/Layer.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/TextInput.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EditBoxDelegate.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/InputMapper.h"
+#include "engine/events/TextInput.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

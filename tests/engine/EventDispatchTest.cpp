@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EventCustom.h"
-#include "engine/EventListenerCustom.h"
-#include "engine/EventListenerMouse.h"
-#include "engine/EventMouse.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventListenerCustom.h"
+#include "engine/events/EventListenerMouse.h"
+#include "engine/events/EventMouse.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

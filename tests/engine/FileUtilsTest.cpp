@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/FileUtils.h"
-#include "engine/PropertyList.h"
+#include "engine/core/PropertyList.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 

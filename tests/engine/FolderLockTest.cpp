@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 namespace fs = std::filesystem;
 using engine::Platform;

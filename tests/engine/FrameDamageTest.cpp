@@ -1,5 +1,5 @@
 // Which output rectangles two frames' drawing calls may differ in.
-#include "engine/FrameDamage.h"
+#include "engine/render/FrameDamage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/InputMapper.h"
+#include "engine/events/InputMapper.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
 #include "engine/DummyWindow.h"
-#include "engine/EventListenerMouse.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/EventMouse.h"
-#include "engine/Touch.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventListenerMouse.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/EventMouse.h"
+#include "engine/events/Touch.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/LabelAtlas.h"
-#include "engine/LayerColor.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "engine/render/LabelAtlas.h"
+#include "engine/render/LayerColor.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

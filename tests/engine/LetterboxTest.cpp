@@ -1,4 +1,4 @@
-#include "engine/Letterbox.h"
+#include "engine/render/Letterbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/DummyWindow.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/render/LayerColor.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

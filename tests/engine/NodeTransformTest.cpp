@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/Layer.h"
-#include "engine/LayerColor.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/render/LayerColor.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/SdlRenderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/LocaleLanguage.h"
 #include "engine/ScopedEnvironment.h"
+#include "engine/core/Application.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/LocaleLanguage.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/DelayTime.h"
-#include "engine/Director.h"
-#include "engine/EditBox.h"
-#include "engine/LayerColor.h"
-#include "engine/MoveTo.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EditBox.h"
+#include "engine/render/LayerColor.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

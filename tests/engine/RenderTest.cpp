@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/LayerColor.h"
-#include "engine/RefPtr.h"
-#include "engine/RenderTexture.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/ClippingRectangleNode.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

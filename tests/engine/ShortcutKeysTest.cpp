@@ -1,4 +1,4 @@
-#include "engine/ShortcutKeys.h"
+#include "engine/events/ShortcutKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/InputMapper.h"
+#include "engine/events/InputMapper.h"
 
 using namespace engine;
 

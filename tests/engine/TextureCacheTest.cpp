@@ -2,12 +2,12 @@
 // first, pictures nobody shows once they take more than its bound.
 #include <gtest/gtest.h>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

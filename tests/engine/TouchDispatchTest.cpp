@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
-#include "engine/TransitionSlideInB.h"
+#include "engine/actions/TransitionSlideInB.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

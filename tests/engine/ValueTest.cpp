@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 namespace {
 

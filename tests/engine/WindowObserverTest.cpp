@@ -1,4 +1,4 @@
-#include "engine/WindowObserver.h"
+#include "engine/render/WindowObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/DummyWindow.h"
-#include "engine/Letterbox.h"
+#include "engine/render/Letterbox.h"
 #include "engine/testing/HeadlessHarness.h"
 
 using namespace engine;

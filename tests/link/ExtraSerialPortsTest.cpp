@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AutoreleasePool.h"
+#include "engine/core/AutoreleasePool.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/SystemSerialBackend.h"
 #include "link/VirtualBoardPort.h"

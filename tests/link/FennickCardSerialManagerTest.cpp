@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/RefPtr.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/RefPtr.h"
 #include "link/testing/RecordingSerialBackend.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "cards/CodeTarget.h"
 #include "cards/DeviceManager.h"
 #include "cards/LocalizedResources.h"
-#include "engine/AutoreleasePool.h"
+#include "engine/core/AutoreleasePool.h"
 #include "link/FennickCardSerialManager.h"
 #include "link/LinkWorkerThreads.h"
 #include "link/SerialCallType.h"

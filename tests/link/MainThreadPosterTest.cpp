@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "cards/DeviceManager.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/FileUtils.h"
-#include "engine/Layer.h"
+#include "engine/core/Layer.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "link/TransferPanels.h"
 #include "support/TouchCountingLayer.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "cards/LocalizedResources.h"
-#include "engine/EditBox.h"
-#include "engine/FileUtils.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/TextInput.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EditBox.h"
+#include "engine/events/TextInput.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveDataManager.h"
 #include "saves/SaveScene.h"

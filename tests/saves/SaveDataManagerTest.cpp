@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/FileUtils.h"
-#include "engine/RefPtr.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/RefPtr.h"
+#include "engine/platform/FileUtils.h"
 #include "saves/SaveDataManager.h"
 #include "saves/SaveStoreFixture.h"
 

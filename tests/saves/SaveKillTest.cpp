@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/PropertyList.h"
+#include "engine/core/PropertyList.h"
 #include "saves/SaveStoreFixture.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/PropertyList.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveDataManager.h"
 #include "saves/SaveScene.h"

@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/FileUtils.h"
-#include "engine/RefPtr.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/RefPtr.h"
+#include "engine/platform/FileUtils.h"
 #include "saves/SaveDataManager.h"
 
 namespace fs = std::filesystem;

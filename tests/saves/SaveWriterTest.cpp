@@ -9,9 +9,9 @@
 
 #include <SDL_image.h>
 
-#include "engine/Director.h"
-#include "engine/PropertyList.h"
-#include "engine/RenderTexture.h"
+#include "engine/core/Director.h"
+#include "engine/core/PropertyList.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "saves/SaveStoreFixture.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Color4B.h"
-#include "engine/Rect.h"
+#include "engine/core/Color4B.h"
+#include "engine/core/Rect.h"
 #include "engine/testing/HeadlessHarness.h"
 
 namespace contrast {

@@ -2,10 +2,10 @@
 
 // A layer standing in for a screen under an overlay: it claims every touch
 // that reaches it and counts them, so a test can tell what got through.
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 
 namespace testsupport {
 

@@ -12,7 +12,7 @@
 
 #include "cards/CardCatalogue.h"
 #include "editor/FieldModel.h"
-#include "engine/PropertyList.h"
+#include "engine/core/PropertyList.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "tools/TextToolArguments.h"
 

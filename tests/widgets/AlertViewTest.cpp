@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/FileUtils.h"
-#include "engine/Layer.h"
-#include "engine/RefPtr.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "widgets/AlertView.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/LayerColor.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/render/ClippingRectangleNode.h"
+#include "engine/render/LayerColor.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "widgets/FieldScrollView.h"
 

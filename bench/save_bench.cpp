@@ -81,7 +81,7 @@ void ThumbnailOnBackPress(benchmark::State& state) {
     store->writeImmediately();
     harness.stepFrames(1);
     if (opened != static_cast<int>(state.iterations()) ||
-        !SaveDataManager::thumbnailFits(store->getImagePath(editor->saveData.get()))) {
+        !SaveDataManager::thumbnailFits(store->getImagePath(editor->getSaveData()))) {
         state.SkipWithError("not every press ended with its thumbnail written");
     }
 }

@@ -290,13 +290,13 @@ TEST_F(FieldSavingTest, ABurstOfBackPressesThenTheEndLeavesTheLastThumbnailOnDis
     openEditor();
     put("led1", 0);
     editor->saveField();  // stores the program and its first picture
-    const fs::path picture = saved(editor->saveData->imagepath);
+    const fs::path picture = saved(editor->getSaveData()->imagepath);
     auto onDisk = [&] { return engine::FileUtils::getInstance()->getStringFromFile(picture.string()); };
     const std::string first = onDisk();
     ASSERT_FALSE(first.empty());
 
     store->writeInBackground();
-    const engine::Vec2 back = world(editor->backButton);
+    const engine::Vec2 back = world(probe().backButton());
     for (int row = 1; row <= 3; ++row) {
         put("led0", row);
         editor->saveField();

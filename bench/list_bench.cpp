@@ -176,25 +176,40 @@ void useManyPrograms() {
     engine::FileUtils::getInstance()->setWritablePath(folder);
 }
 
-// Start-up with 10000 programs, as the program starts: the store reads the
-// list's head, the strip is built and the first frame drawn, while the
-// writer's thread reads the rest of the folder (not waited for).
-void ListStartMany(benchmark::State& state) {
-    engine::HeadlessHarness harness;
+// The 10000 programs, with saves written and the folder read behind the
+// frames, as the running program does.
+SaveDataManager* startAsTheProgramDoes(engine::HeadlessHarness& harness) {
     useManyPrograms();
     auto* store = SaveDataManager::getInstance();
     store->writeInBackground();
     harness.setDrawEveryFrame(true);
     harness.runScene();
-    for (auto _ : state) {
-        state.PauseTiming();
-        harness.runScene();
-        harness.stepFrames(1);
-        store->finishWrites();  // the last start's reading, out of the way
+    return store;
+}
+
+// Between two timed starts: an empty screen, the last start's reading out of
+// the way, nothing left over (and with dropPictures, no picture cached).
+void clearBetweenStarts(benchmark::State& state, engine::HeadlessHarness& harness, bool dropPictures) {
+    state.PauseTiming();
+    harness.runScene();
+    harness.stepFrames(1);
+    SaveDataManager::getInstance()->finishWrites();
+    if (dropPictures) {
         harness.director().getTextureCache()->removeAllTextures();
-        engine::AutoreleasePool::getInstance().drain();
-        SaveScene::savedOffset = 0;
-        state.ResumeTiming();
+    }
+    engine::AutoreleasePool::getInstance().drain();
+    SaveScene::savedOffset = 0;
+    state.ResumeTiming();
+}
+
+// Start-up with 10000 programs, as the program starts: the store reads the
+// list's head, the strip is built and the first frame drawn, while the
+// writer's thread reads the rest of the folder (not waited for).
+void ListStartMany(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    SaveDataManager* store = startAsTheProgramDoes(harness);
+    for (auto _ : state) {
+        clearBetweenStarts(state, harness, /*dropPictures=*/true);
         store->reload();
         SaveScene* list = openList(harness);
         benchmark::DoNotOptimize(list->visibleTiles.size());
@@ -212,19 +227,9 @@ BENCHMARK(ListStartMany)->Unit(benchmark::kMillisecond);
 // writer's reading of the folder and its hand-over to the main thread.
 void ListAllReadMany(benchmark::State& state) {
     engine::HeadlessHarness harness;
-    useManyPrograms();
-    auto* store = SaveDataManager::getInstance();
-    store->writeInBackground();
-    harness.setDrawEveryFrame(true);
-    harness.runScene();
+    SaveDataManager* store = startAsTheProgramDoes(harness);
     for (auto _ : state) {
-        state.PauseTiming();
-        harness.runScene();
-        harness.stepFrames(1);
-        store->finishWrites();
-        engine::AutoreleasePool::getInstance().drain();
-        SaveScene::savedOffset = 0;
-        state.ResumeTiming();
+        clearBetweenStarts(state, harness, /*dropPictures=*/false);
         store->reload();
         openList(harness);
         while (!store->isFullyLoaded()) {

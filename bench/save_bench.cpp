@@ -7,17 +7,35 @@
 
 namespace {
 
-void SaveFullField(benchmark::State& state) {
-    engine::HeadlessHarness harness;
-    BenchEditor bench(harness);
+// The editor with its program stored once (its file and its picture), so that
+// what is timed is a rewrite; null, with the benchmark skipped, without pictures.
+FieldScene* storedEditor(benchmark::State& state, engine::HeadlessHarness& harness, BenchEditor& bench) {
     FieldScene* editor = bench.editor();
     if (!editor) {
         state.SkipWithError("the editor needs the pictures in build/resources");
+        return nullptr;
+    }
+    editor->saveField();
+    harness.stepFrames(2);
+    return editor;
+}
+
+// The writer's work of the last iteration done and told, outside the timing.
+void settleWriter(benchmark::State& state, engine::HeadlessHarness& harness) {
+    state.PauseTiming();
+    SaveDataManager::getInstance()->finishWrites();
+    harness.stepFrames(1);
+    state.ResumeTiming();
+}
+
+void SaveFullField(benchmark::State& state) {
+    engine::HeadlessHarness harness;
+    BenchEditor bench(harness);
+    FieldScene* editor = storedEditor(state, harness, bench);
+    if (!editor) {
         return;
     }
     FieldModel& model = editor->model();
-    editor->saveField();  // the first save stores the program and its picture
-    harness.stepFrames(2);
     for (auto _ : state) {
         editor->saveField();
     }
@@ -32,21 +50,15 @@ void SaveFullField(benchmark::State& state) {
 void SaveFullFieldHandedOver(benchmark::State& state) {
     engine::HeadlessHarness harness;
     BenchEditor bench(harness);
-    FieldScene* editor = bench.editor();
+    FieldScene* editor = storedEditor(state, harness, bench);
     if (!editor) {
-        state.SkipWithError("the editor needs the pictures in build/resources");
         return;
     }
-    editor->saveField();
-    harness.stepFrames(2);
     auto* store = SaveDataManager::getInstance();
     store->writeInBackground();
     for (auto _ : state) {
         editor->saveField();
-        state.PauseTiming();
-        store->finishWrites();
-        harness.stepFrames(1);
-        state.ResumeTiming();
+        settleWriter(state, harness);
     }
     store->writeImmediately();
     if (store->lastFailure() || store->loadProgram(editor->getSaveData()).size() != 40) {
@@ -61,22 +73,16 @@ void SaveFullFieldHandedOver(benchmark::State& state) {
 void ThumbnailOnBackPress(benchmark::State& state) {
     engine::HeadlessHarness harness;
     BenchEditor bench(harness);
-    FieldScene* editor = bench.editor();
+    FieldScene* editor = storedEditor(state, harness, bench);
     if (!editor) {
-        state.SkipWithError("the editor needs the pictures in build/resources");
         return;
     }
-    editor->saveField();
-    harness.stepFrames(2);
     auto* store = SaveDataManager::getInstance();
     store->writeInBackground();
     int opened = 0;
     for (auto _ : state) {
         editor->saveThumbnail([&opened] { ++opened; });
-        state.PauseTiming();
-        store->finishWrites();
-        harness.stepFrames(1);
-        state.ResumeTiming();
+        settleWriter(state, harness);
     }
     store->writeImmediately();
     harness.stepFrames(1);

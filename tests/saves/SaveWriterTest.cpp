@@ -33,6 +33,20 @@ class SaveWriterTest : public SaveStoreFixture {
         engine::Director::getInstance()->getScheduler()->runFunctionsInCocosThread();
     }
 
+    // From now on every file written is noted, by name, in the order written,
+    // from whichever thread writes it.
+    void recordWrites() {
+        FileUtils::getInstance()->failWritesWith = [this](const std::string& path) {
+            std::lock_guard<std::mutex> guard(writtenLock_);
+            written_.push_back(fs::path(path).filename().string());
+            return 0;
+        };
+    }
+    std::vector<std::string> written() {
+        std::lock_guard<std::mutex> guard(writtenLock_);
+        return written_;
+    }
+
     // The cards of a program file on disk, without its title entry.
     std::size_t cardsOnDisk(const SaveData* record, const std::string& under = "") {
         auto program = engine::PropertyList::parseVector(readRaw(under + record->path));
@@ -76,6 +90,10 @@ class SaveWriterTest : public SaveStoreFixture {
     }
 
     engine::HeadlessHarness harness_;
+
+  private:
+    std::mutex writtenLock_;
+    std::vector<std::string> written_;
 };
 
 TEST_F(SaveWriterTest, ABurstOfDropsThenTheEndOfTheProgramLeavesTheLastStateOnDisk) {
@@ -95,19 +113,13 @@ TEST_F(SaveWriterTest, ABurstOfDropsThenTheEndOfTheProgramLeavesTheLastStateOnDi
 TEST_F(SaveWriterTest, WritesReachTheDiskInTheOrderOfTheSaves) {
     engine::RefPtr<SaveData> first = storeNew(1);
     store()->finishWrites();
-    std::mutex lock;
-    std::vector<std::string> written;
-    FileUtils::getInstance()->failWritesWith = [&](const std::string& path) {
-        std::lock_guard<std::mutex> guard(lock);
-        written.push_back(fs::path(path).filename().string());
-        return 0;
-    };
+    recordWrites();
     store()->saveProgram(first.get(), programWith(2));  // handed over
     engine::RefPtr<SaveData> second = storeNew(1);      // a new program: its file, then the list
     store()->saveProgram(first.get(), programWith(3));
     store()->finishWrites();
     const std::vector<std::string> expected{"1.plist", "2.plist", "list.plist", "1.plist"};
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written(), expected);
     EXPECT_EQ(cardsOnDisk(first.get()), 3u);
     EXPECT_EQ(listOnDisk()["datas"].asValueVector().size(), 2u);
 }
@@ -140,13 +152,7 @@ TEST_F(SaveWriterTest, AFailedWriteIsToldOnTheMainThreadAndASaveThatWorksClearsI
 TEST_F(SaveWriterTest, AThumbnailIsEncodedAndWrittenBehindTheFramesAfterItsProgramFile) {
     engine::RefPtr<SaveData> record = storeNew(1);
     store()->finishWrites();
-    std::mutex lock;
-    std::vector<std::string> written;
-    FileUtils::getInstance()->failWritesWith = [&](const std::string& path) {
-        std::lock_guard<std::mutex> guard(lock);
-        written.push_back(fs::path(path).filename().string());
-        return 0;
-    };
+    recordWrites();
     int done = 0;
     store()->saveProgram(record.get(), programWith(2));  // a drop, handed over
     store()->saveImage(record.get(), pictureOf(200).get(), [&] { ++done; });
@@ -155,7 +161,7 @@ TEST_F(SaveWriterTest, AThumbnailIsEncodedAndWrittenBehindTheFramesAfterItsProgr
     runMainThreadQueue();
     EXPECT_EQ(done, 1);
     const std::vector<std::string> expected{"1.plist", "img1.png"};
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written(), expected);
     EXPECT_EQ(redOnDisk(record->imagepath), 200);
     EXPECT_TRUE(SaveDataManager::thumbnailFits(store()->getImagePath(record.get())));
     EXPECT_TRUE(noTemporaries());

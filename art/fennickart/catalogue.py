@@ -22,12 +22,8 @@ CARD_W, CARD_H = 200 * SCALE, 120 * SCALE
 
 
 @dataclass(frozen=True)
-class Box:
-    """A number box: centre offset from the card centre (points, y up) and size."""
-    x: float
-    y: float
-    w: float
-    h: float
+class Box(cardtable.Box):
+    """A number box of the card table, placed on the picture."""
 
     def pixels(self, mirrored=False):
         """(left, top, right, bottom) in picture pixels, y down.

@@ -94,14 +94,8 @@ class EditorOnBoardTest : public EditorFixture {
     void typeInto(int row, const std::string& number) {
         CardSprite* card = model().getRow(row).card();
         ASSERT_NE(card, nullptr);
-        Vec2 at = world(card);
-        harness.tap(0, at.x, at.y);
-        NumberEntry& entry = editor->numberEntry();
-        ASSERT_TRUE(entry.isOpen());
-        entry.numberBox->setText(number);
-        entry.numberBox->keyPressed(engine::TextInputClient::Key::RETURN);
-        harness.step(0.3f);
-        ASSERT_FALSE(entry.isOpen());
+        EditorFixture::typeInto(card, number);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(card->getValue(), number);
     }
 

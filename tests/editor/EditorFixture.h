@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FieldSceneProbe.h"
 #include "cards/CardCatalogue.h"
@@ -12,6 +13,7 @@
 #include "cards/LocalizedResources.h"
 #include "editor/CardGestures.h"
 #include "editor/FieldScene.h"
+#include "editor/NumberEntry.h"
 #include "editor/VirtualBoardView.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessHarness.h"
 #include "link/FennickCardSerialManager.h"
+#include "link/ProgramTextGenerator.h"
 #include "link/SystemSerialBackend.h"
 #include "link/testing/RecordingSerialBackend.h"
 #include "saves/SaveDataManager.h"
@@ -141,6 +144,27 @@ class EditorFixture : public ::testing::Test {
                                                spot, static_cast<int>(model().fieldCards.size()) + 1, value);
         EXPECT_EQ(model().rowOf(card), row) << name;
         return card;
+    }
+    // Taps a card with a number on the field and types the number into it, as a child does.
+    void typeInto(CardSprite* card, const std::string& number) {
+        ASSERT_NE(card, nullptr);
+        const engine::Vec2 at = world(card);
+        harness.tap(0, at.x, at.y);
+        NumberEntry& entry = editor->numberEntry();
+        ASSERT_TRUE(entry.isOpen());
+        entry.numberBox->setText(number);
+        entry.numberBox->keyPressed(engine::TextInputClient::Key::RETURN);
+        harness.step(0.3f);
+        ASSERT_FALSE(entry.isOpen());
+    }
+    // The program text of the rows on the first target, line by line.
+    static std::vector<std::string> programText(const ProgramRowsView& rows) {
+        int braceDepth = 0;
+        std::vector<std::string> lines;
+        for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth)) {
+            lines.push_back(item.text);
+        }
+        return lines;
     }
     int usage(const char* name) {
         auto ref = CardCatalogue::findCard(name);

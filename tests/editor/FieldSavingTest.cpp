@@ -26,14 +26,6 @@ using engine::ValueMap;
 using engine::ValueVector;
 using engine::Vec2;
 
-std::vector<std::string> programText(const ProgramRowsView& rows) {
-    int braceDepth = 0;
-    std::vector<std::string> lines;
-    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth))
-        lines.push_back(item.text);
-    return lines;
-}
-
 // What a saved card must keep: its card, value, z-order, place (whole field
 // units: the file keeps integers) and row.
 using CardState = std::tuple<int, int, std::string, int, float, float, int>;

@@ -17,14 +17,6 @@ namespace {
 
 using engine::Vec2;
 
-std::vector<std::string> programText(const ProgramRowsView& rows) {
-    int braceDepth = 0;
-    std::vector<std::string> lines;
-    for (const auto& item : ProgramTextGenerator::generateProgramLines(rows, braceDepth))
-        lines.push_back(item.text);
-    return lines;
-}
-
 class FieldSceneTest : public EditorFixture {};
 
 TEST_F(FieldSceneTest, CardsDraggedOutOfTheTrayMakeTheProgram) {

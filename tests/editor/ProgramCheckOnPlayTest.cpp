@@ -48,16 +48,6 @@ class ProgramCheckOnPlayTest : public EditorFixture {
         engine::Label* label = editor->problemMarks().messageLabel();
         return label && label->getParent() ? label->getString() : "";
     }
-    void typeInto(CardSprite* card, const std::string& number) {
-        const Vec2 at = world(card);
-        harness.tap(0, at.x, at.y);
-        NumberEntry& entry = editor->numberEntry();
-        ASSERT_TRUE(entry.isOpen());
-        entry.numberBox->setText(number);
-        entry.numberBox->keyPressed(engine::TextInputClient::Key::RETURN);
-        harness.step(0.3f);
-        ASSERT_FALSE(entry.isOpen());
-    }
 };
 
 TEST_F(ProgramCheckOnPlayTest, EachProblemIsMarkedOnItsCardWithItsMessageAndNothingIsSent) {

@@ -1,6 +1,8 @@
 // One editor frame (update, visit and draw with the software renderer) with
 // every row filled, 20 free cards and a drag in progress.
 //   EditorFrameWithFullField: at one pixel per point, as the window opens.
+//   EditorFrameWithBoardRunning: the board panel open and the board on
+//              screen running an endless blink (no drag).
 //   EditorDragAfterResize/<wide>/<high>/<partial>: the window opened at
 //              1024 x 768 and was then resized to wide x high pixels
 //              (letterboxed); partial 0 draws every frame whole.
@@ -9,7 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "BenchEditor.h"
 #include "editor/VirtualBoardView.h"
@@ -64,8 +69,10 @@ void dragAcrossFrames(benchmark::State& state, engine::HeadlessHarness& harness,
 }
 
 // One editor frame with the board panel open while the board on screen runs
-// the full field's program: the board model, the panel's lamps, screen and
-// car, and the running row's outline, on top of the editor's own drawing.
+// an endless blink (the first rows; the rest of the field is full as usual):
+// the board model, the panel's lamps, screen and car, and the running row's
+// outline, on top of the editor's own drawing. It refuses to report a figure
+// when the board does not run through the timed frames.
 void EditorFrameWithBoardRunning(benchmark::State& state) {
     std::atomic<std::int64_t> clock{0};
     auto port = std::make_shared<VirtualBoardPort>(std::make_shared<RecordingSerialBackend>(),
@@ -73,6 +80,13 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
     auto* manager = FennickCardSerialManager::getInstance();
     manager->setBackend(port);
     manager->searchPorts(nullptr);
+    // The machine's ports again afterwards, also when the run is refused.
+    struct RestorePorts {
+        FennickCardSerialManager* manager;
+        ~RestorePorts() {
+            manager->setBackend(std::make_shared<VirtualBoardPort>(std::make_shared<SystemSerialBackend>()));
+        }
+    } restorePorts{manager};
     VirtualBoardOptions boardOptions;
     boardOptions.makeToneOutput = [] {
         struct Silent : ToneOutput {
@@ -81,12 +95,26 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
         };
         return std::make_unique<Silent>();
     };
+    // The send below runs on this thread before any frame, so the board
+    // cannot answer it: a board that answers would leave the send waiting
+    // for its "OK" in vain, and the send would give up after the reset.
+    boardOptions.answersTransfers = false;
     {
         engine::HeadlessHarness harness;
-        BenchEditor bench(harness, boardOptions);
+        BenchEditor bench(harness, boardOptions,
+                          {"loop_inf_start", "led1", "wait1", "led0", "wait1", "loop_inf_end"});
         FieldScene* editor = bench.editor();
         if (!editor) {
             state.SkipWithError("the editor needs the pictures in build/resources");
+            return;
+        }
+        if (!bench.laidOut()) {
+            state.SkipWithError("the blink loop could not be laid out on the field");
+            return;
+        }
+        const std::optional<std::string> chosen = manager->usablePortName();
+        if (!chosen || !VirtualBoardPort::isVirtual(*chosen)) {
+            state.SkipWithError("the board on screen is not the chosen port");
             return;
         }
         // The send's bytes and pacing, written ahead: the pauses move the writer's clock.
@@ -95,19 +123,45 @@ void EditorFrameWithBoardRunning(benchmark::State& state) {
             *port, VirtualBoardPort::portName,
             [&clock](std::int32_t ms) { clock += std::int64_t{ms} * 1000; }, nullptr, stop);
         int depth = 0;
+        bool sent = false;
         transfer.runSend(
-            editor->model().programRows(), depth, [](FennickAppsError) {}, [] {});
+            editor->model().programRows(), depth, [](FennickAppsError) {}, [&sent] { sent = true; });
+        if (!sent) {
+            state.SkipWithError("the send to the board on screen failed");
+            return;
+        }
         // The board takes the typing in board time, then runs the program.
         harness.setDrawEveryFrame(false);
         harness.step(static_cast<float>(clock.load()) / 1e6f + 2.0f);
         harness.setDrawEveryFrame(true);
         editor->boardView().openPanel();
+        VirtualBoard& board = editor->boardView().board();
+        if (!board.runningLine()) {
+            state.SkipWithError("the board on screen does not run the program before the timed frames");
+            return;
+        }
+        std::int64_t frames = 0;
+        std::int64_t running = 0;
+        int ledChanges = 0;
+        bool lit = board.led();
         for (auto _ : state) {
             harness.stepFrames(1);
+            ++frames;
+            running += board.runningLine() ? 1 : 0;
+            if (board.led() != lit) {
+                lit = !lit;
+                ++ledChanges;
+            }
         }
-        state.counters["running"] = editor->boardView().board().runningLine() ? 1 : 0;
+        if (!board.runningLine() || running != frames) {
+            state.SkipWithError("the board on screen stopped running during the timed frames");
+        }
+        // The share of timed frames in which the board ran a line: 1 when the figure is what it says.
+        state.counters["running"] =
+            static_cast<double>(running) / static_cast<double>(std::max<std::int64_t>(1, frames));
+        // The LED's changes in the timed frames, one a board second: the blink went on.
+        state.counters["blinks"] = ledChanges;
     }
-    manager->setBackend(std::make_shared<VirtualBoardPort>(std::make_shared<SystemSerialBackend>()));
 }
 
 void EditorFrameWithFullField(benchmark::State& state) {

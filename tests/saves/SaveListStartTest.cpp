@@ -245,6 +245,7 @@ TEST_F(SaveListStartTest, TheHeadOfAnOddListGivesWhatTheWholeReadGives) {
         }
         store()->writeImmediately();
         harness.stepFrames(1);
+        store()->releaseLock();  // an open lock file cannot be removed on Windows
         fs::remove_all(fs::path(root) / "savedatas");
         fs::create_directories(fs::path(root) / "savedatas");
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -199,6 +200,22 @@ TEST_F(SaveWriterTest, ABurstOfThumbnailsThenTheEndOfTheProgramLeavesTheLastOnDi
 }
 
 #ifndef _WIN32  // fork() has no Windows counterpart
+// Runs body in a forked child that ends with it; the child's exit code, -1
+// when it did not exit (or could not be started).
+int exitCodeOfChild(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundThumbnailWriteLeavesThePreviousPictureWhole) {
     engine::RefPtr<SaveData> record = storeNew(1);
     store()->writeImmediately();  // no thread across the fork
@@ -207,20 +224,14 @@ TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundThumbnailWriteLeavesThePrev
     // Each step of the write in turn: create, write, flush, close, rename.
     for (long step = 1; step <= 5; ++step) {
         SCOPED_TRACE("killed at step " + std::to_string(step));
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int exitCode = exitCodeOfChild([&] {
             store()->writeInBackground();
             FileUtils::getInstance()->setKillAtWriteStep(FileUtils::getInstance()->writeStepCount() + step);
             // The listed record: start-up made it anew.
             store()->saveImage(store()->getDatas().at(0), pictureOf(250).get(), {});
             store()->finishWrites();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 77);  // the writer died, as a crash would end it
+        });
+        EXPECT_EQ(exitCode, 77);  // the writer died, as a crash would end it
         EXPECT_EQ(redOnDisk(record->imagepath), 60);
         store()->reload();  // start-up removes what the killed write left
         EXPECT_TRUE(noTemporaries());
@@ -235,9 +246,7 @@ TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundWriteLeavesThePreviousFileW
     for (long step = 1; step <= 5; ++step) {
         SCOPED_TRACE("killed at step " + std::to_string(step));
         fs::remove_all(folder / "savedatas");
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int exitCode = exitCodeOfChild([&] {
             FileUtils::getInstance()->setWritablePath(folder.string());
             store()->reload();
             engine::RefPtr<SaveData> record = SaveData::create();
@@ -246,12 +255,8 @@ TEST_F(SaveWriterTest, ACrashInTheMiddleOfABackgroundWriteLeavesThePreviousFileW
             FileUtils::getInstance()->setKillAtWriteStep(FileUtils::getInstance()->writeStepCount() + step);
             store()->saveProgram(record.get(), programWith(3));
             store()->finishWrites();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 77);  // the writer died, as a crash would end it
+        });
+        EXPECT_EQ(exitCode, 77);  // the writer died, as a crash would end it
         FileUtils::getInstance()->setWritablePath(folder.string());
         store()->reload();
         ASSERT_EQ(store()->getDatas().size(), 1u);

@@ -24,6 +24,20 @@
 
 namespace {
 
+// A program of twelve cards down the rows, as every benchmark program holds.
+engine::ValueVector twelveCardProgram() {
+    engine::ValueVector program;
+    for (int card = 0; card < 12; ++card) {
+        program.push_back(engine::Value(engine::ValueMap{{"tab", engine::Value(2)},
+                                                         {"index", engine::Value(card)},
+                                                         {"x", engine::Value(647)},
+                                                         {"y", engine::Value(5514 - 130 * card)},
+                                                         {"zorder", engine::Value(card + 1)},
+                                                         {"value", engine::Value("")}}));
+    }
+    return program;
+}
+
 constexpr int kPrograms = 1000;
 
 // A folder with the saved programs, written once for every benchmark.
@@ -40,15 +54,7 @@ void useThousandPrograms() {
         files->setDurableWrites(false);  // throwaway files: no need to wait for the disk
         auto* store = SaveDataManager::getInstance();
         store->reload();
-        engine::ValueVector program;
-        for (int card = 0; card < 12; ++card) {
-            program.push_back(engine::Value(engine::ValueMap{{"tab", engine::Value(2)},
-                                                             {"index", engine::Value(card)},
-                                                             {"x", engine::Value(647)},
-                                                             {"y", engine::Value(5514 - 130 * card)},
-                                                             {"zorder", engine::Value(card + 1)},
-                                                             {"value", engine::Value("")}}));
-        }
+        const engine::ValueVector program = twelveCardProgram();
         for (int i = 0; i < kPrograms; ++i) {
             engine::RefPtr<SaveData> data = SaveData::create();
             store->saveProgram(data.get(), program);
@@ -143,15 +149,7 @@ void useManyPrograms() {
         const std::string root = engine::HeadlessHarness::makeTempDirectory();
         const std::filesystem::path saves = std::filesystem::path(root) / "savedatas";
         std::filesystem::create_directories(saves);
-        engine::ValueVector program;
-        for (int card = 0; card < 12; ++card) {
-            program.push_back(engine::Value(engine::ValueMap{{"tab", engine::Value(2)},
-                                                             {"index", engine::Value(card)},
-                                                             {"x", engine::Value(647)},
-                                                             {"y", engine::Value(5514 - 130 * card)},
-                                                             {"zorder", engine::Value(card + 1)},
-                                                             {"value", engine::Value("")}}));
-        }
+        const engine::ValueVector program = twelveCardProgram();
         const std::string text = engine::PropertyList::toXml(engine::Value(program));
         engine::HeadlessHarness::writeSolidPng((saves / "img1.png").string(), 285, 285, {90, 120, 200, 255});
         engine::ValueVector entries;
